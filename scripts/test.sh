@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# README command 2: install what is missing, build everything, run every test.
+#   - the main build (warnings as errors) and its whole ctest suite: unit, screen, e2e (Qt offscreen, the real
+#     binary under Xvfb, the demo service over loopback) and the layering check;
+#   - the unit and screen tests again under ASan + UBSan (clang);
+#   - a short fixed run of every libFuzzer target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+jobs=$(nproc)
+start=$(date +%s)
+
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j"$jobs"
+ctest --preset ci -j"$jobs" --timeout 600
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset asan -j"$jobs" --timeout 600
+
+if [ -f fuzz/CMakeLists.txt ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$jobs"
+  ./scripts/fuzz.sh short
+fi
+
+echo "All tests passed in $(( $(date +%s) - start )) s."

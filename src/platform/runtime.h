@@ -1,0 +1,54 @@
+#pragma once
+
+// The one clock of the app. Only the backend moves it (real time in the Qt
+// window, sim.advance(ms) in tests); everything else reads now(), sets
+// one-shot timers and registers per-frame callbacks here.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/subscription.h"
+
+namespace platform {
+
+class Runtime {
+public:
+    // ---- queries
+    [[nodiscard]] Millis now() const { return now_; }
+    [[nodiscard]] bool wantsFrames() const;        // a frame callback is registered
+    [[nodiscard]] bool hasTimers() const;
+    [[nodiscard]] Millis nextTimerDue() const;     // only meaningful with hasTimers()
+
+    // ---- scheduling; the returned guard cancels when it dies
+    [[nodiscard]] Subscription after(Millis delay, std::function<void()> fire);
+    [[nodiscard]] Subscription onFrame(std::function<void(Millis now)> frame);
+    // Fire-and-forget one-shot (start-up steps that outlive every screen).
+    void post(Millis delay, std::function<void()> fire);
+
+    // ---- backend side
+    // Moves the clock to `now` (never backwards), firing due timers in due
+    // order (each at its own due time), then the frame callbacks once.
+    void advanceTo(Millis now);
+    void runFrame();  // frame callbacks at the current time
+    // Called whenever timers or frame callbacks change, so the backend can
+    // (re)arm its timer or start/stop its 60 Hz frame timer.
+    std::function<void()> onScheduleChanged;
+
+private:
+    struct Timer {
+        Millis due;
+        std::uint64_t seq;
+        std::function<void()> fire;
+    };
+    void changed();
+
+    Millis now_{0};
+    std::uint64_t nextId_ = 1;
+    std::map<std::uint64_t, Timer> timers_;
+    std::map<std::uint64_t, std::function<void(Millis)>> frames_;
+};
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+
+// Builds screens by identifier and swaps them with a transition. A navigation
+// asked while a transition runs has no effect at all. An unknown identifier
+// or a factory that returns nothing logs a line and keeps the current screen.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/json.h"
+#include "platform/screen.h"
+#include "platform/subscription.h"
+
+namespace platform {
+
+struct Services;
+
+enum class Transition { None, Forward, Back, CrossFade };
+
+using ScreenFactory = std::function<std::shared_ptr<Screen>(Json params)>;
+
+class ScreenRegistry {
+public:
+    void add(std::string identifier, ScreenFactory factory);
+    [[nodiscard]] const ScreenFactory* find(const std::string& identifier) const;
+    [[nodiscard]] bool contains(const std::string& identifier) const { return find(identifier) != nullptr; }
+
+private:
+    std::map<std::string, ScreenFactory, std::less<>> factories_;
+};
+
+class ScreenManager {
+public:
+    ScreenManager(Services& services, ScreenRegistry& registry);
+    ~ScreenManager();
+
+    // Returns true when the navigation was taken.
+    bool open(const std::string& identifier, Transition transition, Json params = nullptr);
+
+    [[nodiscard]] bool transitioning() const { return transitioning_; }
+    [[nodiscard]] Screen* current() const { return current_.get(); }
+    [[nodiscard]] std::string currentIdentifier() const;
+    // Fires after every completed transition with the new identifier.
+    std::function<void(const std::string&)> onShown;
+
+private:
+    void finish();
+
+    Services& services_;
+    ScreenRegistry& registry_;
+    std::shared_ptr<Screen> current_, previous_;
+    bool transitioning_ = false;
+};
+
+}  // namespace platform

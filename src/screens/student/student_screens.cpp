@@ -1,0 +1,8 @@
+#include "screens/register.h"
+
+namespace screens {
+
+// Screens of this subsystem register here, one line per identifier.
+void registerStudentScreens(platform::ScreenRegistry& /*registry*/, core::Context& /*context*/) {}
+
+}  // namespace screens
