@@ -1,0 +1,34 @@
+#include "core/util/schedule.h"
+
+#include <cctype>
+
+namespace core::util {
+namespace {
+
+bool digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string twelveHourTime(std::string_view t) {
+    // Exactly the hh:mm:ss shape; anything else is shown as the service sent it.
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::string(t);
+    const auto hh = t.substr(0, 2), mm = t.substr(3, 2), ss = t.substr(6, 2);
+    if (!digits(hh) || !digits(mm) || !digits(ss)) return std::string(t);
+    int hour = (hh[0] - '0') * 10 + (hh[1] - '0');
+    const char* suffix = hour >= 12 ? "p.m" : "a.m";
+    if (hour > 12) hour -= 12;
+    std::string out = std::to_string(hour);
+    out.append(":").append(mm).append(":").append(ss).append(" ").append(suffix);
+    return out;
+}
+
+std::string classTimesLine(std::string_view start, std::string_view end) {
+    return "Hor. inicio:  " + twelveHourTime(start) + " - Hor. fin:  " + twelveHourTime(end);
+}
+
+}  // namespace core::util
