@@ -12,7 +12,7 @@ TEST(ScheduleTest, TwelveHourTime) {
         {"morning without leading zero", "09:00:00", "9:00:00 a.m"},
         {"eleven", "11:59:59", "11:59:59 a.m"},
         {"thirteen", "13:30:00", "1:30:00 p.m"},
-        {"hour beyond a day is still arithmetic", "25:00:00", "13:00:00 p.m"},
+        {"hour beyond a day as received", "25:00:00", "25:00:00"},
         {"empty stays empty", "", ""},
         {"short text as received", "9:00", "9:00"},
         {"non-numeric hour as received", "ab:00:00", "ab:00:00"},

@@ -20,6 +20,7 @@ std::string twelveHourTime(std::string_view t) {
     const auto hh = t.substr(0, 2), mm = t.substr(3, 2), ss = t.substr(6, 2);
     if (!digits(hh) || !digits(mm) || !digits(ss)) return std::string(t);
     int hour = (hh[0] - '0') * 10 + (hh[1] - '0');
+    if (hour > 23) return std::string(t);  // not a time of day: no a.m/p.m to give it
     const char* suffix = hour >= 12 ? "p.m" : "a.m";
     if (hour > 12) hour -= 12;
     std::string out = std::to_string(hour);

@@ -9,7 +9,7 @@
 namespace core::util {
 
 // "14:05:00" → "2:05:00 p.m"; "12:30:00" → "12:30:00 p.m"; "00:15:00" → "0:15:00 a.m".
-// A text that is not hh:mm:ss with a numeric hour and minutes/seconds in
+// A text that is not hh:mm:ss with a numeric hour 0–23 and minutes/seconds in
 // place is returned as received, without a suffix.
 [[nodiscard]] std::string twelveHourTime(std::string_view hhmmss);
 
