@@ -1,0 +1,39 @@
+#pragma once
+
+// A two-state switch drawn from an image sheet of two frames: off, then on.
+// A tap (touch ending inside) on an enabled checkbox flips it and reports the
+// new state; setOn() changes it silently.
+
+#include <functional>
+#include <string>
+
+#include "platform/node.h"
+
+namespace platform {
+
+class Checkbox : public Group {
+public:
+    // ---- construction: a 0 × 0 size takes one frame of the sheet.
+    explicit Checkbox(std::string sheet, bool on = false, double width = 0, double height = 0);
+
+    // ---- state
+    void setOn(bool on);  // no event
+    [[nodiscard]] bool on() const { return on_; }
+    void setEnabled(bool enabled);  // a disabled checkbox ignores touches
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    [[nodiscard]] Image& image() { return *image_; }
+
+    // ---- events
+    std::function<void(bool on)> onChange;
+
+    // ---- geometry
+    [[nodiscard]] Size size() const override;
+
+private:
+    bool handle(const Touch& touch);
+
+    Image* image_;
+    bool on_, enabled_ = true, explicitSize_;
+};
+
+}  // namespace platform

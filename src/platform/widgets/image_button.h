@@ -1,0 +1,44 @@
+#pragma once
+
+// A button drawn from two images: the default one, and the pressed one while
+// a finger that went down on the button stays inside it. A tap is a touch
+// that ends inside the button.
+
+#include <functional>
+#include <string>
+
+#include "platform/node.h"
+
+namespace platform {
+
+class ImageButton : public Group {
+public:
+    // ---- construction: a 0 × 0 size takes the default image's size.
+    ImageButton(std::string defaultImage, std::string pressedImage, double width = 0, double height = 0);
+
+    // ---- events
+    std::function<void()> onTap;
+    std::function<void()> onPress;  // finger down on the button (optional)
+
+    // ---- state
+    void setEnabled(bool enabled);
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    [[nodiscard]] bool pressed() const { return pressed_; }
+    void setImages(std::string defaultImage, std::string pressedImage);
+    [[nodiscard]] const std::string& defaultImage() const { return default_; }
+    [[nodiscard]] const std::string& pressedImage() const { return pressedFile_; }
+    [[nodiscard]] Image& image() { return *image_; }
+
+    // ---- geometry
+    [[nodiscard]] Size size() const override;
+
+private:
+    bool handle(const Touch& touch);
+    void setPressed(bool pressed);
+
+    std::string default_, pressedFile_;
+    Image* image_;
+    bool enabled_ = true, pressed_ = false, explicitSize_;
+};
+
+}  // namespace platform
