@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/geometry.h"
 #include "platform/interfaces.h"
 
 namespace platform {
 
 class Stage;
-class Animation;
 
 enum class NodeKind { Group, Rect, Image, Text, Line, TextField };
 
