@@ -24,11 +24,11 @@ double easeInOutQuad(double t);
 
 struct TweenSpec {
     Millis duration{200};
-    std::optional<Point> moveTo;      // position
-    std::optional<double> alphaTo;
-    std::optional<double> rotateTo;   // degrees
+    std::optional<Point> moveTo{};      // position
+    std::optional<double> alphaTo{};
+    std::optional<double> rotateTo{};   // degrees
     Easing easing = easeOutQuad;
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
 };
 
 class Animation {

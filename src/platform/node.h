@@ -31,7 +31,7 @@ struct Touch {
 class Node {
 public:
     // ---- construction
-    explicit Node(NodeKind kind) : kind_(kind) {}
+    explicit Node(NodeKind kind);
     virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -70,6 +70,8 @@ public:
     [[nodiscard]] Point toLocal(Point parentPoint) const;    // inverse of position/anchor/rotation/scale
     [[nodiscard]] Point contentPosition() const;     // the box's top-left corner on the stage
     [[nodiscard]] RectF contentFrame() const;        // box on the stage (ignores rotation)
+    [[nodiscard]] Point toStage(Point local) const;  // a point of the own box on the stage
+    [[nodiscard]] Point fromStage(Point stagePoint) const;  // inverse of toStage
 
     // ---- appearance
     void setAlpha(double alpha);
@@ -83,7 +85,8 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
 
     // ---- input: the handler returns true when it consumed the touch; the node
-    // that consumes Began receives the rest of that touch.
+    // that consumes Began receives the rest of that touch. Touch positions are
+    // on the stage (use fromStage for the own box).
     std::function<bool(const Touch&)> onTouch;
     void setHitEnabled(bool enabled) { hitEnabled_ = enabled; }
     [[nodiscard]] bool hitEnabled() const { return hitEnabled_; }
@@ -102,11 +105,13 @@ protected:
 private:
     friend class Stage;
     void adopt(std::unique_ptr<Node> child);
-    void setStage(Stage* stage);
+    void notifyAttached(Stage* stage);
+    [[nodiscard]] Point toParent(Point local) const;
 
     NodeKind kind_;
     Node* parent_ = nullptr;
     Stage* stage_ = nullptr;  // set only on the stage's root
+    Stage* capturedBy_ = nullptr;  // the stage routing a touch to this node, so it can forget us
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Animation>> animations_;
     double x_ = 0, y_ = 0, anchorX_ = 0, anchorY_ = 0, rotation_ = 0, scale_ = 1, alpha_ = 1;
@@ -190,17 +195,21 @@ private:
     double wrapWidth_;
 };
 
-// A straight line from the node's position to (x2, y2) in the same units.
+// A straight line between two points of the parent's units. The node sits at
+// `from`; the painter draws from the local origin to delta(), so moving the
+// node moves the whole line.
 class Line : public Node {
 public:
     Line(Point from, Point to, Color color, double width = 1);
-    [[nodiscard]] Point from() const { return from_; }
-    [[nodiscard]] Point to() const { return to_; }
+    [[nodiscard]] Point from() const { return {x(), y()}; }
+    [[nodiscard]] Point to() const { return {x() + delta_.x, y() + delta_.y}; }
+    [[nodiscard]] Point delta() const { return delta_; }
     [[nodiscard]] Color color() const { return color_; }
     [[nodiscard]] double lineWidth() const { return width_; }
+    [[nodiscard]] Size size() const override;
 
 private:
-    Point from_, to_;
+    Point delta_;
     Color color_;
     double width_;
 };
@@ -235,7 +244,8 @@ public:
     void setTextColor(Color color);
     [[nodiscard]] Color textColor() const { return textColor_; }
     void setFocus(bool focus);  // asks the backend to focus / unfocus the editor
-    [[nodiscard]] bool focused() const { return focused_; }
+    [[nodiscard]] bool focusWanted() const { return focusWanted_; }  // the last setFocus asked
+    [[nodiscard]] bool focused() const { return focused_; }          // as the backend reported
     [[nodiscard]] std::uint64_t focusRequest() const { return focusRequest_; }  // bumps on every setFocus
 
     std::function<void(const FieldEvent&)> onEvent;
@@ -247,7 +257,7 @@ public:
 
 private:
     std::string text_, placeholder_;
-    bool masked_ = false, focused_ = false;
+    bool masked_ = false, focused_ = false, focusWanted_ = false;
     Keyboard keyboard_ = Keyboard::Default;
     double fontSize_ = 24;
     Color textColor_{0, 0, 0, 255};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -22,7 +23,9 @@ public:
     [[nodiscard]] bool hasTimers() const;
     [[nodiscard]] Millis nextTimerDue() const;     // only meaningful with hasTimers()
 
-    // ---- scheduling; the returned guard cancels when it dies
+    // ---- scheduling; the returned guard cancels when it dies (harmless after
+    // the runtime itself is gone). Callbacks may schedule and cancel freely,
+    // their own registration included.
     [[nodiscard]] Subscription after(Millis delay, std::function<void()> fire);
     [[nodiscard]] Subscription onFrame(std::function<void(Millis now)> frame);
     // Fire-and-forget one-shot (start-up steps that outlive every screen).
@@ -44,11 +47,14 @@ private:
         std::function<void()> fire;
     };
     void changed();
+    [[nodiscard]] Subscription guard(std::uint64_t id, bool frame);
+    [[nodiscard]] const Timer* nextDue(Millis limit) const;
 
     Millis now_{0};
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, Timer> timers_;
     std::map<std::uint64_t, std::function<void(Millis)>> frames_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // watched by guards
 };
 
 }  // namespace platform

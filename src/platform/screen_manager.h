@@ -1,8 +1,15 @@
 #pragma once
 
 // Builds screens by identifier and swaps them with a transition. A navigation
-// asked while a transition runs has no effect at all. An unknown identifier
-// or a factory that returns nothing logs a line and keeps the current screen.
+// asked while a transition runs, or while a screen is being built, has no
+// effect at all. An unknown identifier or a factory that returns nothing logs
+// a line and keeps the current screen.
+//
+// Transitions: Forward slides the new root in from x = +768, Back from -768
+// (both metrics::kSlide), CrossFade raises its alpha from 0 (kCrossFade),
+// None swaps at once. Input is blocked while one runs; when it ends the old
+// root leaves the stage (ownership back to its screen) and the manager drops
+// the screen, so it dies unless a pending request handler still holds it.
 
 #include <functional>
 #include <map>
@@ -45,13 +52,19 @@ public:
     // Fires after every completed transition with the new identifier.
     std::function<void(const std::string&)> onShown;
 
+    // Log lines for a navigation that names no screen / whose factory fails.
+    [[nodiscard]] static std::string unknownLine(const std::string& identifier);
+    [[nodiscard]] static std::string failedLine(const std::string& identifier);
+
 private:
+    void start(Transition transition);
     void finish();
+    void detach(Screen& screen);
 
     Services& services_;
     ScreenRegistry& registry_;
     std::shared_ptr<Screen> current_, previous_;
-    bool transitioning_ = false;
+    bool transitioning_ = false, building_ = false;
 };
 
 }  // namespace platform

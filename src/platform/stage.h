@@ -29,10 +29,15 @@ public:
     [[nodiscard]] const TextMetrics& metrics() const { return metrics_; }
     [[nodiscard]] const ImageInfo& images() const { return images_; }
 
-    // ---- input: a touch in content units. While `blockInput` is set (a
-    // transition runs) touches are dropped.
+    // ---- input: a touch in content units. Began goes to the topmost shown,
+    // hit-enabled node whose onTouch takes it (later children first, and a
+    // child before its parent); the rest of the touch goes to that node. While
+    // input is blocked (a transition runs) touches are dropped, and a touch
+    // under way is cancelled.
     void touch(TouchPhase phase, Point pos, Millis time);
-    void setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+    void setInputBlocked(bool blocked);
+    [[nodiscard]] bool inputBlocked() const { return inputBlocked_; }
+    [[nodiscard]] Node* captured() const { return captured_; }
 
     // ---- paint bookkeeping
     void markDirty();
@@ -44,6 +49,12 @@ public:
     [[nodiscard]] static long liveNodes();
 
 private:
+    friend class Node;
+    void forget(Node& node);  // the node dies: it no longer receives touches
+    bool dispatchBegan(Node& node, Point parentPoint, const Touch& touch);
+    bool deliver(Node& node, const Touch& touch);
+    void release();
+
     const TextMetrics& metrics_;
     const ImageInfo& images_;
     std::unique_ptr<Group> root_;

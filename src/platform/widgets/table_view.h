@@ -27,9 +27,9 @@ struct RowSpec {
     double height = 0;     // 0: metrics::kRowHeight (kSectionHeight for sections)
     bool section = false;  // pinned on top while its rows scroll
     // Fills the row; content's origin is the row's top-left, `width` the row width.
-    std::function<void(Group& content, double width)> build;
-    std::function<void()> onPress;  // finger down on the row
-    std::function<void()> onTap;    // released on the same row without a drag
+    std::function<void(Group& content, double width)> build{};
+    std::function<void()> onPress{};  // finger down on the row
+    std::function<void()> onTap{};    // released on the same row without a drag
 };
 
 class TableView : public Group {

@@ -1,0 +1,118 @@
+#include "platform/screen_manager.h"
+
+#include <utility>
+
+#include "platform/animation.h"
+#include "platform/metrics.h"
+#include "platform/runtime.h"
+#include "platform/services.h"
+#include "platform/stage.h"
+
+namespace platform {
+
+// ---- registry -------------------------------------------------------------------
+
+void ScreenRegistry::add(std::string identifier, ScreenFactory factory) {
+    factories_[std::move(identifier)] = std::move(factory);
+}
+
+const ScreenFactory* ScreenRegistry::find(const std::string& identifier) const {
+    const auto it = factories_.find(identifier);
+    return it == factories_.end() || !it->second ? nullptr : &it->second;
+}
+
+// ---- manager ----------------------------------------------------------------------
+
+ScreenManager::ScreenManager(Services& services, ScreenRegistry& registry) : services_(services), registry_(registry) {}
+
+ScreenManager::~ScreenManager() {
+    // Screens may outlive us in pending request handlers: take their roots off
+    // the stage and stop the transition, whose completion points at us.
+    for (auto* s : {previous_.get(), current_.get()}) {
+        if (!s) continue;
+        s->root().cancelAnimations();
+        detach(*s);
+    }
+    services_.stage.setInputBlocked(false);
+}
+
+std::string ScreenManager::unknownLine(const std::string& identifier) {
+    return "SCREEN: no screen is registered as \"" + identifier + "\"; staying on the current screen";
+}
+
+std::string ScreenManager::failedLine(const std::string& identifier) {
+    return "SCREEN: the screen \"" + identifier + "\" could not be built; staying on the current screen";
+}
+
+std::string ScreenManager::currentIdentifier() const { return current_ ? current_->identifier() : std::string(); }
+
+bool ScreenManager::open(const std::string& identifier, Transition transition, Json params) {
+    if (transitioning_ || building_) return false;
+    const ScreenFactory* factory = registry_.find(identifier);
+    if (!factory) {
+        services_.log.line(unknownLine(identifier));
+        return false;
+    }
+    // A copy: a factory may register screens and so move the stored one.
+    const ScreenFactory make = *factory;
+    building_ = true;
+    std::shared_ptr<Screen> screen = make(std::move(params));
+    if (!screen) {
+        building_ = false;
+        services_.log.line(failedLine(identifier));
+        return false;
+    }
+    screen->identifier_ = identifier;
+    screen->build();
+    building_ = false;
+
+    services_.stage.screenLayer().add(std::move(screen->owned_));
+    screen->attached_ = true;
+    previous_ = std::exchange(current_, std::move(screen));
+    start(transition);
+    return true;
+}
+
+void ScreenManager::start(Transition transition) {
+    Group& root = current_->root();
+    root.setPosition(0, 0);
+    root.setAlpha(1);
+    TweenSpec spec{.duration = metrics::kSlide, .moveTo = Point{0, 0}, .onComplete = [this] { finish(); }};
+    switch (transition) {
+        case Transition::None: finish(); return;
+        case Transition::Forward: root.setX(kContentWidth); break;
+        case Transition::Back: root.setX(-kContentWidth); break;
+        case Transition::CrossFade:
+            root.setAlpha(0);
+            spec = {.duration = metrics::kCrossFade, .alphaTo = 1.0, .easing = easeLinear, .onComplete = [this] { finish(); }};
+            break;
+    }
+    transitioning_ = true;
+    services_.stage.setInputBlocked(true);
+    tween(services_.runtime, root, std::move(spec));
+}
+
+void ScreenManager::finish() {
+    const bool animated = transitioning_;
+    transitioning_ = false;
+    services_.stage.setInputBlocked(false);
+    if (auto old = std::move(previous_)) {
+        detach(*old);
+        // An instant swap may be asked from a handler of the old screen that
+        // is still on the stack: let it unwind before the screen can die.
+        if (!animated) services_.runtime.post(Millis{0}, [keep = std::move(old)] {});
+    }
+    if (onShown) onShown(currentIdentifier());
+}
+
+void ScreenManager::detach(Screen& screen) {
+    if (!screen.attached_) return;
+    Group& root = screen.root();
+    if (Node* parent = root.parent()) {
+        auto owned = parent->remove(root);
+        screen.owned_.reset(static_cast<Group*>(owned.release()));
+    }
+    screen.attached_ = false;
+}
+
+}  // namespace platform

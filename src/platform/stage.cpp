@@ -1,0 +1,96 @@
+#include "platform/stage.h"
+
+#include <utility>
+
+namespace platform {
+
+Stage::Stage(const TextMetrics& metrics, const ImageInfo& images)
+    : metrics_(metrics), images_(images), root_(std::make_unique<Group>()) {
+    root_->stage_ = this;
+    root_->setName("stage");
+    screens_ = &root_->add(std::make_unique<Group>());
+    screens_->setName("screens");
+    overlay_ = &root_->add(std::make_unique<Group>());
+    overlay_->setName("overlay");
+}
+
+Stage::~Stage() {
+    release();
+    // Reset in the body, while our fields are alive: dying nodes call forget().
+    root_.reset();
+}
+
+// ---- input ------------------------------------------------------------------------
+
+void Stage::setInputBlocked(bool blocked) {
+    inputBlocked_ = blocked;
+    if (blocked && captured_) {
+        Node& node = *captured_;
+        release();
+        deliver(node, {TouchPhase::Cancelled, touchStart_, touchStart_, Millis{0}});
+    }
+}
+
+void Stage::touch(TouchPhase phase, Point pos, Millis time) {
+    if (inputBlocked_) return;
+    if (phase == TouchPhase::Began) {
+        if (captured_) {
+            Node& node = *captured_;
+            release();
+            deliver(node, {TouchPhase::Cancelled, pos, touchStart_, time});
+        }
+        touchStart_ = pos;
+        dispatchBegan(*root_, pos, {phase, pos, pos, time});
+        return;
+    }
+    if (!captured_) return;
+    Node& node = *captured_;
+    // A node taken off the stage mid-touch hears no more than a cancel.
+    const bool attached = node.stage() == this;
+    const bool last = phase != TouchPhase::Moved || !attached;
+    if (last) release();
+    deliver(node, {attached ? phase : TouchPhase::Cancelled, pos, touchStart_, time});
+}
+
+bool Stage::dispatchBegan(Node& node, Point parentPoint, const Touch& touch) {
+    if (!node.visible() || !node.hitEnabled()) return false;
+    const Point local = node.toLocal(parentPoint);
+    if (node.clip() && !node.hitTest(local)) return false;
+    // Index loop: a handler may add children; it must not remove its ancestors.
+    for (std::size_t i = node.children_.size(); i-- > 0;) {
+        if (i >= node.children_.size()) continue;
+        if (dispatchBegan(*node.children_[i], local, touch)) return true;
+    }
+    if (!node.onTouch || !node.hitTest(local)) return false;
+    // Marked before the call, so a node that dies inside its own handler is forgotten.
+    captured_ = &node;
+    node.capturedBy_ = this;
+    if (deliver(node, touch)) return true;
+    if (captured_ == &node) release();
+    return false;
+}
+
+bool Stage::deliver(Node& node, const Touch& touch) {
+    // A copy: the handler may destroy the node and with it the function.
+    const auto handler = node.onTouch;
+    return handler && handler(touch);
+}
+
+void Stage::release() {
+    if (captured_) captured_->capturedBy_ = nullptr;
+    captured_ = nullptr;
+}
+
+void Stage::forget(Node& node) {
+    if (captured_ == &node) captured_ = nullptr;
+}
+
+// ---- paint bookkeeping ----------------------------------------------------------------
+
+void Stage::markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    if (onDirty) onDirty();
+}
+
+}  // namespace platform
