@@ -1,0 +1,99 @@
+#pragma once
+
+// The common list screen: header band (back, title, optional menu button),
+// optional banner, a table view down to the footer band, one request sent
+// while the screen is built, and the rows filled from its reply. A screen
+// supplies only what differs:
+//
+//   class Notas2 final : public core::ListScreen {
+//   public:
+//       using ListScreen::ListScreen;
+//   private:
+//       core::Frame frame() override { return {.title = "notas", .back = "notas", .menu = "ScreenMenu"}; }
+//       std::optional<util::Call> request() override { return util::Call{.path = "/matf88/…", .body = …}; }
+//       void row(const Json& r) override { addRow(r, {util::text(r, kNomMateria), …}, {.opens = true}); }
+//       void tapped(const Json& r) override { open("notas3", platform::Transition::Forward, {{"materia", r}}); }
+//   };
+//
+// Construction order: "FILE: " + identifier, the colour, the frame, then the
+// request with the activity indicator on. On the reply: validateResponse with
+// the frame's flags; nothing more on a failure; the empty-state text when no
+// rows; else row() for each row received, at most totalRows.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/screen_base.h"
+#include "platform/widgets/table_view.h"
+
+namespace core {
+
+struct Frame {
+    std::string title;   // "notas" → "images/titulo_notas.png"; empty: no title image
+    std::string back;    // identifier the back button opens; empty: no back button
+    std::string menu;    // identifier the menu button opens; empty: no menu button
+    std::string banner;  // "backnotas.jpg" (banner lookup); empty: no banner
+    FooterStyle footer = FooterStyle::AppColour;
+    std::vector<LegendItem> legend;  // with FooterStyle::Legend
+    double rowHeight = 0;            // 0: metrics::kRowHeight
+    bool showFormatAlert = true;     // flags of validateResponse for the reply
+    bool handleStatusErrors = true;
+    Json backParams = nullptr;       // parameter table for the back target
+};
+
+// How a row of text lines looks and reacts.
+struct RowOptions {
+    bool firstInAppColour = false;  // bold first line in the app colour (else dark text)
+    std::string strip;              // status strip image at the left edge ("images/aprobo2.png"); empty: none
+    bool opens = false;             // shows the arrow; press / tap calls tapped(row)
+    double height = 0;              // 0: the frame's row height
+};
+
+class ListScreen : public ScreenBase {
+public:
+    using ScreenBase::ScreenBase;
+    void build() final;
+
+protected:
+    // ---- what a screen supplies
+    virtual Frame frame() = 0;
+    // The list's request; nullopt sends nothing (the screen fills itself).
+    virtual std::optional<util::Call> request() = 0;
+    // Called once per row shown; add the row with addRow / addCustomRow.
+    virtual void row(const Json& r) = 0;
+    // A row added with opens = true was pressed or tapped (first of the two wins).
+    virtual void tapped(const Json& r);
+    // Extra nodes after the frame, before the request (legend texts, headers…).
+    virtual void built() {}
+    // The whole validated reply; the default shows the empty text or calls row().
+    virtual void fill(const Json& reply);
+    // After fill() (totals, summaries taken from the reply).
+    virtual void filled(const Json& reply);
+    // validateResponse returned nothing (its alert is already shown).
+    virtual void failed(const util::Outcome& outcome);
+
+    // ---- rows
+    void addRow(const Json& r, std::vector<std::string> lines, RowOptions options = {});
+    void addSection(std::string text);  // a pinned section row with one bold line
+    void addCustomRow(platform::RowSpec spec);
+    // Runs tapped(r) for row `index` unless this touch already did (press then tap).
+    void touchRow(std::size_t index, const Json& r, bool isTap);
+    [[nodiscard]] platform::TableView& table() { return *table_; }
+    [[nodiscard]] const Frame& frameSpec() const { return frame_; }
+
+    // Draws the text lines of a row into `content` (first bold); for custom rows.
+    void drawRowLines(platform::Group& content, double width, double height, const std::vector<std::string>& lines,
+                      const RowOptions& options) const;
+
+private:
+    void buildFrame();
+    void onReply(const platform::HttpReply& reply);
+
+    Frame frame_;
+    platform::TableView* table_ = nullptr;
+    long pressedRow_ = -1;  // row whose press already acted in the current touch
+};
+
+}  // namespace core
