@@ -361,6 +361,11 @@ Line::Line(Point from, Point to, Color color, double width)
     setPosition(from.x, from.y);
 }
 
+void Line::setColor(Color color) {
+    color_ = color;
+    markDirty();
+}
+
 Size Line::size() const { return {std::abs(delta_.x), std::abs(delta_.y)}; }
 
 // ---- TextField ----------------------------------------------------------------------

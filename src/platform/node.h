@@ -206,6 +206,7 @@ public:
     [[nodiscard]] Point delta() const { return delta_; }
     [[nodiscard]] Color color() const { return color_; }
     [[nodiscard]] double lineWidth() const { return width_; }
+    void setColor(Color color);
     [[nodiscard]] Size size() const override;
 
 private:

@@ -62,6 +62,9 @@ public:
     [[nodiscard]] long pinnedSection() const { return pinned_; }  // -1: none
     [[nodiscard]] long highlightedRow() const { return highlighted_; }
 
+protected:
+    void attachedTo(Stage* stage) override;
+
 private:
     struct Row;
     bool handle(const Touch& touch);
@@ -71,15 +74,15 @@ private:
     void pinSection();
     void placeScrollBar();
     void setHighlight(long index);
+    void showRow(std::size_t index, bool shown);
     [[nodiscard]] long rowAt(Point local) const;
     [[nodiscard]] std::size_t firstRowBelow(double y) const;
     [[nodiscard]] double rowHeight(std::size_t index) const;
 
-    Runtime& runtime_;
     Scroller scroller_;
     std::vector<RowSpec> specs_;
     std::vector<double> tops_;   // prefix sums: tops_[i] = top of row i in content units
-    std::vector<Row*> rows_;     // realised row nodes, null while not yet built
+    std::vector<Row*> rows_;     // realised row nodes (owned by body_ / heads_), null until built
     std::vector<std::size_t> sections_;  // indices of section rows, ascending
     Group* content_;   // moves by -offset
     Group* body_;      // body rows

@@ -1,0 +1,93 @@
+#include "platform/qt/backend.h"
+
+#include <QApplication>
+
+#include "platform/qt/app_control.h"
+#include "platform/qt/console_log.h"
+#include "platform/qt/content_window.h"
+#include "platform/qt/desktop_device.h"
+#include "platform/qt/desktop_dirs.h"
+#include "platform/qt/event_clock.h"
+#include "platform/qt/font_metrics.h"
+#include "platform/qt/frame_scheduler.h"
+#include "platform/qt/image_cache.h"
+#include "platform/qt/key_dispatch.h"
+#include "platform/qt/message_box_alerts.h"
+#include "platform/qt/network_http.h"
+#include "platform/qt/tcp_reachability.h"
+#include "platform/runtime.h"
+#include "platform/screen_manager.h"
+#include "platform/services.h"
+#include "platform/stage.h"
+
+namespace platform::qt {
+
+// Declaration order is destruction order reversed, and it matters: the screen
+// manager and then the pending requests (whose handlers may hold the last
+// reference to a screen) go first, while the stage, keys, app and runtime that
+// screens unsubscribe from on the way out are still alive.
+struct Backend::Parts {
+    explicit Parts(ScreenRegistry& registry)
+        : clock(runtime),
+          images(dirs.resourceDir()),
+          stage(metrics, images),
+          window(stage, clock, images, metrics, keys),
+          frames(runtime, clock, stage, window),
+          http(clock),
+          alerts(window, clock, runtime, stage),
+          reachability(clock),
+          device(dirs.documentsDir(), [this] { return window.display(); }),
+          services{runtime, stage, screens, http, alerts, reachability, device, dirs, keys, app, log, metrics},
+          screens(services, registry) {}
+
+    Runtime runtime;
+    EventClock clock;
+    ConsoleLog log;
+    DesktopDirs dirs;
+    FontMetrics metrics;
+    ImageCache images;
+    Stage stage;
+    KeyDispatch keys;
+    AppControl app;
+    ContentWindow window;
+    FrameScheduler frames;
+    NetworkHttp http;
+    MessageBoxAlerts alerts;
+    TcpReachability reachability;
+    DesktopDevice device;
+    Services services;
+    ScreenManager screens;  // bound into `services` before it is built; only used after
+};
+
+namespace {
+
+std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
+    if (QCoreApplication::instance()) return nullptr;
+    QCoreApplication::setApplicationName(QStringLiteral("telva"));
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
+Backend::Backend(int& argc, char** argv, ScreenRegistry& registry)
+    : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry)) {}
+
+Backend::~Backend() {
+    parts_->app.fireExit();
+    parts_.reset();
+}
+
+Services& Backend::services() { return parts_->services; }
+
+int Backend::run() {
+    parts_->window.show();
+    parts_->clock.sync();
+    return QApplication::exec();
+}
+
+ContentWindow& Backend::window() { return parts_->window; }
+FrameScheduler& Backend::frames() { return parts_->frames; }
+NetworkHttp& Backend::http() { return parts_->http; }
+MessageBoxAlerts& Backend::alerts() { return parts_->alerts; }
+
+}  // namespace platform::qt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace platform {
+class Runtime;
+class ScreenRegistry;
+class Stage;
+struct Services;
+}  // namespace platform
+
+namespace platform::qt {
+
+class ContentWindow;
+class FrameScheduler;
+class NetworkHttp;
+class MessageBoxAlerts;
+
+// The app on Qt: every platform service, the runtime and stage, the window
+// that shows them, and the screen manager over them. Creates the Qt
+// application object unless one exists (tests make their own). Destroying
+// the backend fires the exit event first if the loop has not, then drops
+// pending requests and screens before the window and the stage go.
+class Backend {
+public:
+    Backend(int& argc, char** argv, ScreenRegistry& registry);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    [[nodiscard]] Services& services();
+    // Shows the window and runs the event loop until the app exits.
+    int run();
+
+    // ---- for tests and benchmarks
+    [[nodiscard]] ContentWindow& window();
+    [[nodiscard]] FrameScheduler& frames();
+    [[nodiscard]] NetworkHttp& http();
+    [[nodiscard]] MessageBoxAlerts& alerts();
+
+private:
+    struct Parts;
+    std::unique_ptr<QApplication> app_;  // only when we made it
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace platform::qt

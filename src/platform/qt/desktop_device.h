@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/interfaces.h"
+
+namespace platform::qt {
+
+// What the window knows of the display it is on.
+struct DisplayFacts {
+    double pixelsPerUnit = 1;  // device pixels per content unit (scale × device pixel ratio)
+    int pixelWidth = 768;      // window width in device pixels
+    double dotsPerInch = 96;
+};
+
+// Facts of the desktop device. The identifier is a UUID made on the first run
+// and kept in "device-id" in the documents directory, so it stays the same
+// for the install and differs between installs. The platform name is the
+// desktop OS name ("Linux", "Windows", "macOS"): none of the mobile names, so
+// the scaled text field uses a device factor of 1.
+class DesktopDevice final : public Device {
+public:
+    DesktopDevice(const std::string& documentsDir, std::function<DisplayFacts()> display);
+
+    [[nodiscard]] DeviceInfo info() const override;
+
+private:
+    std::string identifier_, platformName_, model_;
+    std::function<DisplayFacts()> display_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,180 @@
+#include "platform/qt/field_overlays.h"
+
+#include <unordered_set>
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRegion>
+
+#include "platform/node.h"
+#include "platform/qt/event_clock.h"
+#include "platform/qt/font_metrics.h"
+#include "platform/stage.h"
+
+namespace platform::qt {
+
+// A line editor that reports focus changes the user or the app caused; the
+// window losing or regaining activation (an alert on top) is not one.
+class FieldEditor final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void(bool)> onFocus;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (userFocusChange(event->reason()) && onFocus) onFocus(true);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        if (userFocusChange(event->reason()) && onFocus) onFocus(false);
+    }
+
+private:
+    static bool userFocusChange(Qt::FocusReason reason) {
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+};
+
+namespace {
+
+struct LaterDeleter {
+    void operator()(FieldEditor* editor) const {
+        editor->hide();
+        editor->disconnect();
+        editor->onFocus = nullptr;
+        editor->deleteLater();  // we may be inside one of its own signals
+    }
+};
+
+}  // namespace
+
+struct FieldOverlays::Entry {
+    std::unique_ptr<FieldEditor, LaterDeleter> editor;
+    std::uint64_t focusRequest = 0;  // the node's last request we applied
+};
+
+FieldOverlays::FieldOverlays(QWidget& host, Stage& stage, EventClock& clock, const FontMetrics& metrics)
+    : host_(host), stage_(stage), clock_(clock), metrics_(metrics) {}
+
+FieldOverlays::~FieldOverlays() = default;
+
+void FieldOverlays::sync(const ContentTransform& transform) {
+    syncing_ = true;
+    std::vector<TextField*> fields;
+    collect(stage_.root(), fields);
+    std::unordered_set<const TextField*> present(fields.begin(), fields.end());
+    std::erase_if(editors_, [&](const auto& entry) { return !present.contains(entry.first); });
+
+    QWidget* previous = nullptr;  // Tab follows the tree order
+    for (TextField* field : fields) {
+        auto& entry = editors_[field];
+        if (!entry) entry = makeEntry(field);
+        update(*entry, *field, transform);
+        QWidget* editor = entry->editor.get();
+        if (previous && editor->isVisible()) QWidget::setTabOrder(previous, editor);
+        if (editor->isVisible()) previous = editor;
+    }
+    syncing_ = false;
+    auto deferred = std::exchange(deferred_, {});
+    for (const auto& event : deferred) event();
+}
+
+void FieldOverlays::collect(Node& node, std::vector<TextField*>& out) const {
+    if (!node.visible()) return;
+    if (node.kind() == NodeKind::TextField) out.push_back(static_cast<TextField*>(&node));
+    for (const auto& child : node.children()) collect(*child, out);
+}
+
+TextField* FieldOverlays::live(const TextField* field) const { return find(stage_.root(), field); }
+
+TextField* FieldOverlays::find(Node& node, const TextField* field) {
+    if (&node == field) return static_cast<TextField*>(&node);
+    for (const auto& child : node.children()) {
+        if (TextField* found = find(*child, field)) return found;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<FieldOverlays::Entry> FieldOverlays::makeEntry(const TextField* field) {
+    auto entry = std::make_unique<Entry>();
+    entry->editor.reset(new FieldEditor(&host_));
+    FieldEditor& editor = *entry->editor;
+    editor.setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(&editor, &QLineEdit::textEdited, [this, field](const QString& text) {
+        report(field, [utf8 = text.toStdString()](TextField& f) { f.userEdited(utf8); });
+    });
+    QObject::connect(&editor, &QLineEdit::returnPressed,
+                     [this, field] { report(field, [](TextField& f) { f.userSubmitted(); }); });
+    editor.onFocus = [this, field](bool focused) {
+        report(field, [focused](TextField& f) { f.userFocused(focused); });
+    };
+    return entry;
+}
+
+void FieldOverlays::update(Entry& entry, TextField& field, const ContentTransform& transform) {
+    FieldEditor& editor = *entry.editor;
+    const auto text = QString::fromStdString(field.text());
+    if (editor.text() != text) editor.setText(text);  // programmatic: the editor emits no textEdited
+    const auto placeholder = QString::fromStdString(field.placeholder());
+    if (editor.placeholderText() != placeholder) editor.setPlaceholderText(placeholder);
+    editor.setEchoMode(field.masked() ? QLineEdit::Password : QLineEdit::Normal);
+    // The number keypad is a hint to input methods only: the screens accept
+    // signs, "." and "e", so no character is ever refused here.
+    editor.setInputMethodHints(field.keyboard() == Keyboard::Number ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
+    const QFont font = metrics_.editorFont(field.fontSize() * transform.scale);
+    if (editor.font() != font) editor.setFont(font);
+    const Color c = field.textColor();
+    QPalette palette = editor.palette();
+    if (palette.color(QPalette::Text) != QColor(c.r, c.g, c.b, c.a)) {
+        palette.setColor(QPalette::Text, QColor(c.r, c.g, c.b, c.a));
+        editor.setPalette(palette);
+    }
+    place(editor, field, transform);
+
+    if (field.focusRequest() == entry.focusRequest) return;
+    entry.focusRequest = field.focusRequest();
+    if (field.focusWanted() && editor.isVisible()) {
+        editor.setFocus(Qt::OtherFocusReason);
+    } else if (!field.focusWanted() && editor.hasFocus()) {
+        editor.clearFocus();
+    }
+}
+
+void FieldOverlays::place(FieldEditor& editor, const TextField& field, const ContentTransform& transform) {
+    const QRect box = transform.toWindow(field.contentFrame()).toRect();
+    const QRect shown = box.intersected(transform.contentArea().toAlignedRect());
+    if (!field.shownOnStage() || shown.isEmpty()) {
+        editor.hide();
+        return;
+    }
+    if (editor.geometry() != box) editor.setGeometry(box);
+    if (shown == box) {
+        if (!editor.mask().isEmpty()) editor.clearMask();
+    } else {
+        editor.setMask(QRegion(shown.translated(-box.topLeft())));
+    }
+    if (!editor.isVisible()) editor.show();
+}
+
+QWidget* FieldOverlays::editorFor(const TextField& field) const {
+    const auto it = editors_.find(&field);
+    return it == editors_.end() ? nullptr : it->second->editor.get();
+}
+
+void FieldOverlays::report(const TextField* field, std::function<void(TextField&)> event) {
+    auto deliver = [this, field, event = std::move(event)] {
+        TextField* node = live(field);
+        if (!node) return;  // it left the tree since the last sync
+        clock_.sync();
+        event(*node);
+    };
+    if (syncing_) {
+        deferred_.push_back(std::move(deliver));
+    } else {
+        deliver();
+    }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/qt/content_transform.h"
+
+class QWidget;
+
+namespace platform {
+class Node;
+class Stage;
+class TextField;
+}  // namespace platform
+
+namespace platform::qt {
+
+class EventClock;
+class FieldEditor;
+class FontMetrics;
+
+// One native line editor over each TextField node of the stage, following
+// the node's box through the content transform (window resizes, tweens,
+// transitions) and hidden while the node is not shown. Editors live in the
+// host widget; the part of an editor outside the content area is masked off,
+// as the letterbox bars cover the content.
+//
+// Nodes may die at any time between two syncs, so an editor never trusts its
+// node pointer: before reporting a user event it finds the node again in
+// the shown tree.
+class FieldOverlays {
+public:
+    FieldOverlays(QWidget& host, Stage& stage, EventClock& clock, const FontMetrics& metrics);
+    ~FieldOverlays();
+    FieldOverlays(const FieldOverlays&) = delete;
+    FieldOverlays& operator=(const FieldOverlays&) = delete;
+
+    // Matches the editors to the tree: creates, moves, updates and drops them.
+    void sync(const ContentTransform& transform);
+
+    // ---- for tests
+    [[nodiscard]] QWidget* editorFor(const TextField& field) const;
+    [[nodiscard]] std::size_t editorCount() const { return editors_.size(); }
+
+private:
+    struct Entry;
+    void collect(Node& node, std::vector<TextField*>& out) const;
+    [[nodiscard]] TextField* live(const TextField* field) const;  // null once it left the tree
+    [[nodiscard]] static TextField* find(Node& node, const TextField* field);
+    void update(Entry& entry, TextField& field, const ContentTransform& transform);
+    void place(FieldEditor& editor, const TextField& field, const ContentTransform& transform);
+    void report(const TextField* field, std::function<void(TextField&)> event);
+    [[nodiscard]] std::unique_ptr<Entry> makeEntry(const TextField* field);
+
+    QWidget& host_;
+    Stage& stage_;
+    EventClock& clock_;
+    const FontMetrics& metrics_;
+    std::unordered_map<const TextField*, std::unique_ptr<Entry>> editors_;
+    // Events raised while syncing (hiding a focused editor drops its focus)
+    // wait until the sync is over: a handler may change the tree.
+    bool syncing_ = false;
+    std::vector<std::function<void()>> deferred_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,159 @@
+#include "platform/qt/network_http.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+#include "platform/qt/event_clock.h"
+
+namespace platform::qt {
+
+struct NetworkHttp::Pending {
+    std::function<void(HttpReply)> done;
+    QNetworkReply* reply = nullptr;   // owned: deleted in finish() or with the client
+    std::unique_ptr<QSaveFile> file;  // downloads only; never committed unless complete
+    QByteArray body;
+    bool tooLarge = false, writeFailed = false;
+};
+
+namespace {
+
+QNetworkRequest networkRequest(const HttpRequest& request) {
+    // fromEncoded keeps the URL's bytes: the user token travels with its
+    // "+", "/" and "=" exactly as the service expects them.
+    QNetworkRequest out(QUrl::fromEncoded(QByteArray::fromStdString(request.url), QUrl::TolerantMode));
+    for (const auto& header : request.headers)
+        out.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
+    const auto timeout = request.timeout.count() > 0 ? request.timeout : NetworkHttp::kDefaultTimeout;
+    out.setTransferTimeout(int(timeout.count()));
+    return out;
+}
+
+QNetworkReply* issue(QNetworkAccessManager& manager, const HttpRequest& request) {
+    const auto net = networkRequest(request);
+    const auto body = QByteArray::fromStdString(request.body);
+    if (request.method == "GET" && body.isEmpty()) return manager.get(net);
+    if (request.method == "POST") return manager.post(net, body);
+    if (request.method == "PUT") return manager.put(net, body);
+    if (request.method == "DELETE" && body.isEmpty()) return manager.deleteResource(net);
+    // DELETE with a body (sign-out) and anything else.
+    return manager.sendCustomRequest(net, QByteArray::fromStdString(request.method), body);
+}
+
+// Transport failures have no reply to show; every other error Qt reports
+// after a status line (403, 404, 409, 500 …) is the service answering.
+bool transportFailure(QNetworkReply::NetworkError error) {
+    const int code = int(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+// A failed or partial download never replaces the file under its name.
+void settleDownload(QSaveFile& file, bool writeFailed, HttpReply& out) {
+    if (!out.success()) {
+        file.cancelWriting();
+        return;
+    }
+    if (!writeFailed && file.commit()) return;
+    file.cancelWriting();
+    out = HttpReply{};
+    out.error = NetError::Network;
+    out.errorText = "cannot write " + file.fileName().toStdString();
+}
+
+}  // namespace
+
+NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
+    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+NetworkHttp::~NetworkHttp() {
+    for (auto& [id, pending] : pending_) {
+        QObject::disconnect(pending->reply, nullptr, nullptr, nullptr);
+        pending->reply->abort();
+        delete pending->reply;
+    }
+}
+
+RequestHandle NetworkHttp::send(HttpRequest request, std::function<void(HttpReply)> done) {
+    auto pending = std::make_unique<Pending>();
+    pending->done = std::move(done);
+    return start(request, std::move(pending));
+}
+
+RequestHandle NetworkHttp::download(HttpRequest request, std::string targetPath,
+                                    std::function<void(HttpReply)> done) {
+    auto pending = std::make_unique<Pending>();
+    pending->done = std::move(done);
+    const auto path = QString::fromStdString(targetPath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    pending->file = std::make_unique<QSaveFile>(path);
+    pending->writeFailed = !pending->file->open(QIODevice::WriteOnly);
+    return start(request, std::move(pending));
+}
+
+RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pending> pending) {
+    const auto id = nextId_++;
+    QNetworkReply* reply = issue(manager_, request);
+    pending->reply = reply;
+    Pending& state = *pending;
+    pending_.emplace(id, std::move(pending));
+
+    QObject::connect(reply, &QNetworkReply::readyRead, &context_, [this, &state] { received(state); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &context_, [&state](qint64 bytes, qint64) {
+        if (bytes <= kMaxBodyBytes || state.tooLarge) return;
+        state.tooLarge = true;
+        state.reply->abort();
+    });
+    // Queued: Qt may report some failures (a malformed URL) from inside the
+    // call that issued the request, and `done` must never run there.
+    QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id] { finish(id); }, Qt::QueuedConnection);
+    return RequestHandle{id};
+}
+
+void NetworkHttp::received(Pending& pending) {
+    const QByteArray chunk = pending.reply->readAll();
+    if (pending.tooLarge) return;
+    if (!pending.file) {
+        pending.body += chunk;
+        return;
+    }
+    const int status = pending.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status >= 300 || pending.writeFailed) return;  // only a 2xx body goes to the file
+    pending.writeFailed = pending.file->write(chunk) != chunk.size();
+}
+
+void NetworkHttp::finish(std::uint64_t id) {
+    const auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    std::unique_ptr<Pending> pending = std::move(it->second);
+    pending_.erase(it);
+    QNetworkReply* reply = pending->reply;
+    received(*pending);  // whatever arrived after the last readyRead
+    reply->deleteLater();
+
+    HttpReply out;
+    const auto error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (pending->tooLarge) {
+        out.error = NetError::Network;
+        out.errorText = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        out.error = NetError::TimedOut;  // setTransferTimeout aborts a stalled transfer this way
+        out.errorText = reply->errorString().toStdString();
+    } else if (transportFailure(error) || !status.isValid()) {
+        out.error = NetError::Network;
+        out.errorText = reply->errorString().toStdString();
+    } else {
+        out.status = status.toInt();
+        out.body = pending->body.toStdString();
+    }
+
+    if (pending->file) settleDownload(*pending->file, pending->writeFailed, out);
+    clock_.sync();
+    if (pending->done) pending->done(std::move(out));
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include "platform/interfaces.h"
+
+class QNetworkReply;
+class QSaveFile;
+
+namespace platform::qt {
+
+class EventClock;
+
+// HTTP over QNetworkAccessManager. A reply that reached us is status + body
+// whatever the status (Qt flags 404 or 500 as errors; we don't); only a
+// transport failure is a network error, and a transfer that stalls past its
+// time-out is TimedOut. TLS certificates are always verified. Completions
+// are queued, so `done` never runs inside send(). Destroying the client
+// drops every pending request without calling its `done`.
+class NetworkHttp final : public Http {
+public:
+    static constexpr Millis kDefaultTimeout{30000};
+    static constexpr std::int64_t kMaxBodyBytes = 64LL * 1024 * 1024;  // a larger reply is refused
+
+    explicit NetworkHttp(EventClock& clock);
+    ~NetworkHttp() override;
+    NetworkHttp(const NetworkHttp&) = delete;
+    NetworkHttp& operator=(const NetworkHttp&) = delete;
+
+    [[nodiscard]] RequestHandle send(HttpRequest request, std::function<void(HttpReply)> done) override;
+    [[nodiscard]] RequestHandle download(HttpRequest request, std::string targetPath,
+                                         std::function<void(HttpReply)> done) override;
+
+    [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+
+private:
+    struct Pending;
+
+    RequestHandle start(const HttpRequest& request, std::unique_ptr<Pending> pending);
+    void received(Pending& pending);
+    void finish(std::uint64_t id);
+
+    EventClock& clock_;
+    QNetworkAccessManager manager_;
+    QObject context_;  // receiver of the queued completions; dies before manager_
+    std::uint64_t nextId_ = 1;
+    std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
+};
+
+}  // namespace platform::qt
