@@ -1,0 +1,7 @@
+#include "routes.h"
+
+namespace demo {
+
+Routes enrollmentRoutes() { return {}; }
+
+}  // namespace demo
