@@ -1,0 +1,278 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/metrics.h"
+#include "platform/node.h"
+#include "platform/stage.h"
+#include "sim/sim_fixture.h"
+
+namespace {
+
+using platform::Group;
+using platform::Point;
+using platform::Rect;
+using platform::Touch;
+using platform::TouchPhase;
+
+class StageTest : public sim::SimFixture {
+protected:
+    // A box that records the touches it gets and answers `consume`.
+    Rect& box(platform::Node& parent, const std::string& name, double x, double y, double w, double h, bool consume = true) {
+        auto& r = parent.add(std::make_unique<Rect>(w, h, platform::metrics::kWhite));
+        r.setPosition(x, y);
+        r.setName(name);
+        r.onTouch = [this, name, consume](const Touch& t) {
+            got.push_back(name + ":" + phaseName(t.phase));
+            return consume;
+        };
+        return r;
+    }
+    static std::string phaseName(TouchPhase p) {
+        switch (p) {
+            case TouchPhase::Began: return "began";
+            case TouchPhase::Moved: return "moved";
+            case TouchPhase::Ended: return "ended";
+            case TouchPhase::Cancelled: return "cancelled";
+        }
+        return "?";
+    }
+    Group& layer() { return sim.stage().screenLayer(); }
+
+public:
+    std::vector<std::string> got;
+};
+
+TEST_F(StageTest, BeganGoesToTheTopmostNodeThatTakesIt) {
+    const struct {
+        const char* name;
+        void (*arrange)(StageTest&, Rect& under, Rect& over);
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"later sibling is on top", [](StageTest&, Rect&, Rect&) {}, {"over:began"}},
+        {"invisible node is skipped", [](StageTest&, Rect&, Rect& over) { over.setVisible(false); }, {"under:began"}},
+        {"hit-disabled node is skipped", [](StageTest&, Rect&, Rect& over) { over.setHitEnabled(false); }, {"under:began"}},
+        {"refusal passes the touch on",
+         [](StageTest& t, Rect&, Rect& over) {
+             over.onTouch = [&t](const Touch&) {
+                 t.got.push_back("over:refused");
+                 return false;
+             };
+         },
+         {"over:refused", "under:began"}},
+        {"node without handler is transparent", [](StageTest&, Rect&, Rect& over) { over.onTouch = nullptr; }, {"under:began"}},
+        {"moved away from the point", [](StageTest&, Rect&, Rect& over) { over.setPosition(400, 400); }, {"under:began"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer().removeAllChildren();
+        got.clear();
+        auto& under = box(layer(), "under", 0, 0, 200, 200);
+        auto& over = box(layer(), "over", 50, 50, 100, 100);
+        c.arrange(*this, under, over);
+        sim.tapAt({100, 100});
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + long(c.expected.size())), c.expected);
+    }
+}
+
+TEST_F(StageTest, ChildGetsTheTouchBeforeItsParent) {
+    auto& parent = box(layer(), "parent", 0, 0, 300, 300);
+    box(parent, "child", 10, 10, 50, 50);
+    sim.tapAt({20, 20});
+    EXPECT_EQ(got, (std::vector<std::string>{"child:began", "child:ended"}));
+}
+
+TEST_F(StageTest, HiddenAncestorHidesTheWholeSubtree) {
+    box(layer(), "under", 0, 0, 300, 300);
+    auto& group = layer().add(std::make_unique<Group>());
+    box(group, "inside", 0, 0, 300, 300);
+    group.setHitEnabled(false);
+    sim.tapAt({20, 20});
+    EXPECT_EQ(got.front(), "under:began");
+}
+
+TEST_F(StageTest, ClippingParentStopsTouchesOutsideItsBox) {
+    box(layer(), "under", 0, 0, 768, 768);
+    auto& clip = layer().add(std::make_unique<Group>());
+    clip.setSize(100, 100);
+    clip.setClip(true);
+    box(clip, "overflow", 0, 0, 400, 400);
+    sim.tapAt({50, 50});
+    sim.tapAt({300, 300});
+    EXPECT_EQ(got, (std::vector<std::string>{"overflow:began", "overflow:ended", "under:began", "under:ended"}));
+}
+
+TEST_F(StageTest, HitTestingHonoursAnchorScaleAndRotation) {
+    const struct {
+        const char* name;
+        double anchor, scale, rotation;
+        Point inside, outside;
+    } cases[] = {
+        {"centred anchor", 0.5, 1, 0, {80, 80}, {130, 130}},
+        {"scaled up twice", 0, 2, 0, {190, 190}, {210, 210}},
+        {"rotated a quarter turn about its corner", 0, 1, 90, {60, 120}, {120, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer().removeAllChildren();
+        got.clear();
+        auto& r = box(layer(), "r", 100, 100, 50, 50);
+        r.setAnchor(c.anchor, c.anchor);
+        r.setScale(c.scale);
+        r.setRotation(c.rotation);
+        sim.tapAt(c.inside);
+        EXPECT_EQ(got.size(), 2u);
+        got.clear();
+        sim.tapAt(c.outside);
+        EXPECT_TRUE(got.empty());
+    }
+}
+
+TEST_F(StageTest, RestOfTheTouchGoesToTheCapturingNodeEvenOutsideIt) {
+    box(layer(), "a", 0, 0, 100, 100);
+    box(layer(), "b", 200, 0, 100, 100);
+    sim.press({50, 50});
+    sim.moveTo({250, 50});
+    sim.release({250, 50});
+    EXPECT_EQ(got, (std::vector<std::string>{"a:began", "a:moved", "a:ended"}));
+    EXPECT_EQ(sim.stage().captured(), nullptr);
+}
+
+TEST_F(StageTest, TouchStartIsReportedWithEveryPhase) {
+    std::vector<Point> starts;
+    auto& r = box(layer(), "r", 0, 0, 300, 300);
+    r.onTouch = [&](const Touch& t) {
+        starts.push_back(t.start);
+        return true;
+    };
+    sim.drag({10, 20}, {100, 200}, 3);
+    ASSERT_EQ(starts.size(), 5u);
+    for (const auto& s : starts) EXPECT_EQ(s, (Point{10, 20}));
+}
+
+TEST_F(StageTest, NodeDestroyedWhileCapturingIsForgotten) {
+    auto& r = box(layer(), "r", 0, 0, 100, 100);
+    sim.press({50, 50});
+    ASSERT_EQ(sim.stage().captured(), &r);
+    layer().removeAllChildren();
+    EXPECT_EQ(sim.stage().captured(), nullptr);
+    sim.moveTo({60, 60});
+    sim.release({60, 60});
+    EXPECT_EQ(got, (std::vector<std::string>{"r:began"}));
+}
+
+TEST_F(StageTest, NodeDestroyedByItsOwnHandlerIsSafe) {
+    auto& r = box(layer(), "r", 0, 0, 100, 100);
+    r.onTouch = [this](const Touch&) {
+        layer().removeAllChildren();
+        got.push_back("gone");
+        return true;
+    };
+    sim.tapAt({50, 50});
+    EXPECT_EQ(got, (std::vector<std::string>{"gone"}));
+    EXPECT_EQ(sim.stage().captured(), nullptr);
+}
+
+TEST_F(StageTest, NodeTakenOffTheStageMidTouchHearsOnlyACancel) {
+    auto& r = box(layer(), "r", 0, 0, 100, 100);
+    sim.press({50, 50});
+    auto owned = layer().remove(r);
+    sim.moveTo({60, 60});
+    sim.release({60, 60});
+    EXPECT_EQ(got, (std::vector<std::string>{"r:began", "r:cancelled"}));
+}
+
+TEST_F(StageTest, BlockingInputCancelsTheTouchAndDropsNewOnes) {
+    box(layer(), "r", 0, 0, 100, 100);
+    sim.press({50, 50});
+    sim.stage().setInputBlocked(true);
+    sim.release({50, 50});
+    sim.tapAt({50, 50});
+    sim.stage().setInputBlocked(false);
+    sim.tapAt({50, 50});
+    EXPECT_EQ(got, (std::vector<std::string>{"r:began", "r:cancelled", "r:began", "r:ended"}));
+}
+
+TEST_F(StageTest, ChangesMarkTheStageDirtyOnlyWhenAttached) {
+    auto& r = box(layer(), "r", 0, 0, 100, 100);
+    sim.stage().clearDirty();
+    platform::Rect detached(10, 10, platform::metrics::kWhite);
+    detached.setPosition(5, 5);
+    EXPECT_FALSE(sim.stage().dirty());
+    int repaints = 0;
+    sim.stage().onDirty = [&] { ++repaints; };
+    r.setAlpha(0.5);
+    r.setPosition(3, 3);
+    EXPECT_TRUE(sim.stage().dirty());
+    EXPECT_EQ(repaints, 1) << "one repaint request until the backend paints";
+    sim.stage().onDirty = nullptr;
+}
+
+TEST_F(StageTest, LiveNodesCountsEveryNodeUntilItDies) {
+    const long before = platform::Stage::liveNodes();
+    {
+        auto g = std::make_unique<Group>();
+        g->add(std::make_unique<Rect>(1, 1, platform::metrics::kWhite));
+        g->add(std::make_unique<Group>()).add(std::make_unique<Group>());
+        EXPECT_EQ(platform::Stage::liveNodes(), before + 4);
+    }
+    EXPECT_EQ(platform::Stage::liveNodes(), before);
+}
+
+// ---- sizes that depend on the platform ---------------------------------------------------
+
+TEST_F(StageTest, TextMeasuresWithTheStageMetricsOnceAttached) {
+    const platform::Font font{20, false};
+    auto text = std::make_unique<platform::Text>("Hola año", font, platform::metrics::kBlack);
+    const auto detached = text->size();
+    auto& t = layer().add(std::move(text));
+    EXPECT_DOUBLE_EQ(t.size().width, sim.metrics.width("Hola año", font));
+    EXPECT_DOUBLE_EQ(t.size().width, 8 * 20 * 0.55) << "eight code points";
+    EXPECT_DOUBLE_EQ(t.size().height, sim.metrics.lineHeight(font));
+    EXPECT_GT(detached.width, 0) << "an estimate while detached";
+}
+
+TEST_F(StageTest, TextWrapsAtSpacesWithinItsWidth) {
+    const struct {
+        const char* name;
+        std::string text;
+        double wrap;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no wrap width keeps one line", "uno dos tres", 0, {"uno dos tres"}},
+        {"breaks at spaces", "uno dos tres", 8 * 10 * 0.55, {"uno dos", "tres"}},
+        {"long word keeps its own line", "a supercalifragilistico b", 5 * 10 * 0.55, {"a", "supercalifragilistico", "b"}},
+        {"newline always breaks", "uno\ndos", 0, {"uno", "dos"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& t = layer().add(std::make_unique<platform::Text>(c.text, platform::Font{10, false}, platform::metrics::kBlack,
+                                                               platform::Align::Left, c.wrap));
+        EXPECT_EQ(t.lines(), c.lines);
+        EXPECT_DOUBLE_EQ(t.size().height, 12.0 * double(c.lines.size()));
+    }
+}
+
+TEST_F(StageTest, ImageTakesItsFileSizeOrOneFrameOfASheet) {
+    sim.images.setSize("images/sheet.png", {90, 30});
+    const struct {
+        const char* name;
+        int frames;
+        double width, height;
+        platform::Size expected;
+    } cases[] = {
+        {"file size", 1, 0, 0, {90, 30}},
+        {"one frame of three", 3, 0, 0, {30, 30}},
+        {"explicit size wins", 3, 10, 12, {10, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& i = layer().add(std::make_unique<platform::Image>("images/sheet.png", c.width, c.height));
+        i.setSheet(c.frames);
+        EXPECT_EQ(i.size(), c.expected);
+    }
+}
+
+}  // namespace
