@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/context.h"
 #include "core/util/database.h"
+#include "platform/interfaces.h"
 
 namespace platform {
 struct Services;
@@ -30,9 +31,9 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Registers the screens (through `registerScreens`, by default
-    // screens::registerAllScreens) and runs the first steps; the rest follow
-    // on replies and timers.
+    // Registers the screens through `registerScreens` (the entry point sets
+    // it to screens::registerAllScreens; core does not link the screens) and
+    // runs the first steps; the rest follow on replies and timers.
     void start();
     std::function<void(platform::ScreenRegistry&, Context&)> registerScreens;
 
@@ -41,6 +42,23 @@ public:
 
 private:
     struct Chain;
+    void openDatabase();
+    void storeAlert(const std::string& message);
+    [[nodiscard]] std::weak_ptr<Chain> weakChain() const;
+    void later(void (App::*step)());
+    void sendStep(const util::Call& call, void (App::*handler)(const platform::HttpReply&));
+    [[nodiscard]] std::string statusBase() const;
+    void getUrlProject();
+    void onProjectUrl(const platform::HttpReply& reply);
+    void storeProjectUrl();
+    void validateStatusProject();
+    void onStatus(const platform::HttpReply& reply);
+    void fetchColor();
+    void onColour(const platform::HttpReply& reply);
+    void decide();
+    void fetchProfiles();
+    void onProfiles(const platform::HttpReply& reply);
+    void openIntro();
 
     platform::Services& services_;
     platform::ScreenRegistry& registry_;
@@ -52,6 +70,7 @@ private:
     util::Database db_;  // the start-up's own handle, open for the run
     platform::Subscription exitSub_;
     std::shared_ptr<Chain> chain_;
+    bool storeAlertOpen_ = false;
 };
 
 }  // namespace core

@@ -29,9 +29,9 @@ inline constexpr std::string_view kEnvBearerToken = "TELVA_BEARER_TOKEN";
 
 // The deployment settings. An empty text means "not set".
 struct Settings {
-    std::string statusUrl;    // status-service base URL (stored in column url_bug)
-    std::string projectUrl;   // default project URL, used when the status service names none
-    std::string bearerToken;  // 32 lowercase hex digits, sent by the intro's colour fetch
+    std::string statusUrl{};  // status-service base URL (stored in column url_bug)
+    std::string projectUrl{}; // default project URL, used when the status service names none
+    std::string bearerToken{};  // 32 lowercase hex digits, sent by the intro's colour fetch
 
     // Reads the three variables through `lookup` (getenv in the app, a table in tests).
     [[nodiscard]] static Settings fromLookup(const std::function<std::optional<std::string>(std::string_view)>& lookup);

@@ -23,9 +23,9 @@ namespace core {
 // The user name and password typed at sign-in / password change, for the run
 // only. The password is never stored in the configuration record or logged.
 struct Session {
-    std::optional<std::string> nomUsuario;  // spaces removed
-    std::optional<std::string> pasUsuario;
-    std::optional<std::string> imei;        // never set: the colour fetches leave it out
+    std::optional<std::string> nomUsuario{};  // spaces removed
+    std::optional<std::string> pasUsuario{};
+    std::optional<std::string> imei{};        // never set: the colour fetches leave it out
 };
 
 struct Context {

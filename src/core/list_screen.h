@@ -31,12 +31,12 @@
 namespace core {
 
 struct Frame {
-    std::string title;   // "notas" → "images/titulo_notas.png"; empty: no title image
-    std::string back;    // identifier the back button opens; empty: no back button
-    std::string menu;    // identifier the menu button opens; empty: no menu button
-    std::string banner;  // "backnotas.jpg" (banner lookup); empty: no banner
+    std::string title{};   // "notas" → "images/titulo_notas.png"; empty: no title image
+    std::string back{};    // identifier the back button opens; empty: no back button
+    std::string menu{};    // identifier the menu button opens; empty: no menu button
+    std::string banner{};  // "backnotas.jpg" (banner lookup); empty: no banner
     FooterStyle footer = FooterStyle::AppColour;
-    std::vector<LegendItem> legend;  // with FooterStyle::Legend
+    std::vector<LegendItem> legend{};  // with FooterStyle::Legend
     double rowHeight = 0;            // 0: metrics::kRowHeight
     bool showFormatAlert = true;     // flags of validateResponse for the reply
     bool handleStatusErrors = true;
@@ -46,7 +46,7 @@ struct Frame {
 // How a row of text lines looks and reacts.
 struct RowOptions {
     bool firstInAppColour = false;  // bold first line in the app colour (else dark text)
-    std::string strip;              // status strip image at the left edge ("images/aprobo2.png"); empty: none
+    std::string strip{};              // status strip image at the left edge ("images/aprobo2.png"); empty: none
     bool opens = false;             // shows the arrow; press / tap calls tapped(row)
     double height = 0;              // 0: the frame's row height
 };

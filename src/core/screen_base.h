@@ -42,9 +42,9 @@ enum class FooterStyle { AppColour, Legend };  // Legend: dark grey band with ic
 
 // One legend icon in the footer, its label beneath it.
 struct LegendItem {
-    std::string icon;   // "images/aprobo.png"
-    std::string label;  // "Aprobada"
-    std::function<void()> onTap;  // optional
+    std::string icon{};   // "images/aprobo.png"
+    std::string label{};  // "Aprobada"
+    std::function<void()> onTap{};  // optional
 };
 
 class ScreenBase : public platform::Screen {

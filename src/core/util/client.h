@@ -50,8 +50,8 @@ inline constexpr platform::Millis kTimeoutDefault{0};    // the backend's defaul
 // structure (see queryValue) unless `raw` is set for a value that must go out
 // byte-exact (a Base64 token).
 struct QueryParam {
-    std::string key;
-    std::string value;
+    std::string key{};
+    std::string value{};
     bool raw = false;
     bool operator==(const QueryParam&) const = default;
 };
@@ -64,13 +64,13 @@ enum class Token {
 
 struct Call {
     std::string method = "POST";
-    std::string path;  // "/notf81/srcalumnos/fetch", or with a fixed query "/pacf1a/srccolorapp/fetch?app_key=1"
-    std::vector<QueryParam> query;
-    std::string body;  // already Base64 (util::encoded(...) or the stored body)
+    std::string path{};  // "/notf81/srcalumnos/fetch", or with a fixed query "/pacf1a/srccolorapp/fetch?app_key=1"
+    std::vector<QueryParam> query{};
+    std::string body{};  // already Base64 (util::encoded(...) or the stored body)
     platform::Millis timeout = kTimeoutDefault;
     Token tokenKind = Token::User;
-    std::string token;  // with Token::Custom
-    std::string base;   // empty: the project URL (getURL); else this base URL (status service)
+    std::string token{};  // with Token::Custom
+    std::string base{};   // empty: the project URL (getURL); else this base URL (status service)
     bool operator==(const Call&) const = default;
 };
 
@@ -87,8 +87,9 @@ enum class Failure {
 
 struct Outcome {
     Failure failure = Failure::None;
-    std::string message;  // errors.form as shown, for Refused
-    Json data;            // the decoded object, totalRows always a number; null on failure
+    std::string message{};  // errors.form as shown, for Refused
+    Json data{};            // the decoded object, totalRows always a number; null on failure
+    bool alertShown = false;  // an alert is (or, for connectivity, will be) shown for this failure
     explicit operator bool() const { return failure == Failure::None; }
 };
 
@@ -105,17 +106,19 @@ public:
     void setBusy(bool on);  // the activity indicator
 
     // ---- replies
+    // `closed` (optional) runs when the alert raised for a failure is closed
+    // with "Continuar" ("Salir" ends the app instead).
     [[nodiscard]] Outcome validateResponse(const platform::HttpReply& reply, bool showFormatAlert = true,
-                                           bool handleStatusErrors = true);
+                                           bool handleStatusErrors = true, std::function<void()> closed = nullptr);
     // Asks the reachability test about the project URL's host, then shows one
-    // of the two "Alerta!" texts.
-    void validateInternet();
+    // of the two "Alerta!" texts; `closed` as above.
+    void validateInternet(std::function<void()> closed = nullptr);
 
     // ---- alerts: a second button "Salir" ends the app; `answered` (optional)
     // gets the index of the button pressed (0 first).
     void alert(std::string title, std::string text, std::vector<std::string> buttons,
                std::function<void(int button)> answered = nullptr);
-    void alertContinuarSalir(std::string title, std::string text);
+    void alertContinuarSalir(std::string title, std::string text, std::function<void()> closed = nullptr);
 
     // ---- log
     void log(std::string_view line);

@@ -44,6 +44,7 @@ public:
     [[nodiscard]] Text getJsonBodyUsuario() const;
     [[nodiscard]] std::string getURL() const;     // status URL when none stored
     [[nodiscard]] std::string getURLBug() const;  // empty text when none stored
+    [[nodiscard]] Text getProjectUrl() const;     // column url as stored (no fallback)
     [[nodiscard]] Text getIdAlumPrograma() const;
     [[nodiscard]] Text getIdTercero() const;
     [[nodiscard]] Text getCodPeriodo() const;
@@ -94,15 +95,19 @@ public:
     DbResult createTableConfiguration(Database& db, int id, std::string_view clientCode, std::string_view logo) const;
     DbResult updateTableConfigurationUrl(Database& db, std::string_view url) const;
     DbResult setJsonUsuarioRenew(Database& db) const;
+    // Renames an unreadable data.db to "data.db.damaged-N" (first free N) so
+    // a new one can start without losing it; returns the new path, or the
+    // empty text when the rename failed.
+    [[nodiscard]] std::string setAside() const;
 
 private:
     [[nodiscard]] Text get(std::string_view column) const;
     void set(std::string_view column, std::string_view value, bool renewToken);
-    void report(const DbResult& result) const;
+    void report(const DbResult& result, bool write) const;
 
     std::string path_, statusUrl_;
     std::string colorDef_ = "#59A654", appVersion_ = "1.3.20", urlApp_;
-    mutable bool faulty_ = false;
+    mutable bool readFaulty_ = false, writeFaulty_ = false;
 };
 
 // Components of "#RRGGBB" (the "#" optional and removed wherever it is);
