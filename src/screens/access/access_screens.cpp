@@ -1,8 +1,15 @@
+#include "screens/access/access_screens.h"
+
 #include "screens/register.h"
 
 namespace screens {
 
-// Screens of this subsystem register here, one line per identifier.
-void registerAccessScreens(platform::ScreenRegistry& /*registry*/, core::Context& /*context*/) {}
+void registerAccessScreens(platform::ScreenRegistry& registry, core::Context& context) {
+    registerIntro(registry, context);
+    registerScreenLogin(registry, context);
+    registerScreenChangePass(registry, context);
+    registerScreenOlvidoClave(registry, context);
+    registerActDatos(registry, context);
+}
 
 }  // namespace screens

@@ -1,0 +1,223 @@
+// ScreenLogin: user name and password, the sign-in against the service, the
+// storing of the signed-in identity, then the photo and the menu of the
+// user's default profile. Leads to the password change and recovery.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/screen_base.h"
+#include "core/sign_in.h"
+#include "core/util/bodies.h"
+#include "core/util/values.h"
+#include "screens/access/access_form.h"
+#include "screens/access/access_screens.h"
+
+namespace screens {
+
+namespace {
+
+namespace util = core::util;
+using platform::Json;
+using access::OnFocus;
+using platform::Transition;
+
+constexpr std::string_view kStatus = "status", kStatusIntern = "statusIntern", kIdTercero = "idTercero",
+                           kIdentification = "identification", kEmpPerfil = "empPerfil", kIdEmpresa = "idEmpresa",
+                           kCodPeriodo = "codPeriodo", kMsgReqPendiente = "msgReqPendiente", kErrors = "errors",
+                           kUserName = "userName", kResponse = "response";
+
+constexpr std::string_view kUserPlaceholder = "Usuario", kPasswordPlaceholder = "Contraseña";
+
+constexpr int kAccepted = -8, kMustChangePassword = -51, kRefusedWithReason = -5, kAlreadySignedIn = -20;
+
+// ---- layout (content units)
+constexpr double kLogoWidth = 768, kLogoHeight = 480;
+constexpr double kUserY = 590, kPasswordY = 690, kMessageTop = 750, kBarTop = 840;
+constexpr double kLinkTop = 1000, kLinkWidth = 344, kLinkHeight = 72, kLinkInset = 24;
+constexpr double kLift = 320;  // keeps both fields above the keyboard
+
+// The whole number a reply carries under `key`; nothing for any other value
+// (a text "-8", a fraction, a number too large for a status code).
+std::optional<long long> number(const Json& reply, std::string_view key) {
+    const auto& value = util::field(reply, key);
+    if (value.is_number_integer()) return value.get<long long>();
+    if (!value.is_number_float()) return std::nullopt;
+    const double d = value.get<double>();
+    if (!(d > -1e9 && d < 1e9) || d != double(static_cast<long long>(d))) return std::nullopt;
+    return static_cast<long long>(d);
+}
+
+class ScreenLogin final : public core::ScreenBase {
+public:
+    using ScreenBase::ScreenBase;
+
+    void build() override {
+        logFile();
+        const auto colour = readAppColour();
+        addBackground();
+        content_ = &root().add(std::make_unique<platform::Group>());
+        lift_.emplace(services().runtime, *content_, kLift);
+        content_->add(std::make_unique<platform::Image>(store().getLogoCliente().value_or(""), kLogoWidth, kLogoHeight));
+        addFields();
+        message_ = &access::addMessageLine(*content_, kMessageTop);
+        access::addButtonBar(*content_, colour, kBarTop, "images/buttonE.png", "images/buttonE2.png").onTap = [this] {
+            signIn();
+        };
+        addLinks();
+    }
+
+private:
+    enum class State { Idle, Waiting, SignedIn };
+
+    // ---- frame
+    void addFields() {
+        user_ = &access::addField(context(), *content_, {.centreY = kUserY, .placeholder = std::string(kUserPlaceholder)});
+        password_ = &access::addField(context(), *content_,
+                                      {.centreY = kPasswordY,
+                                       .placeholder = std::string(kPasswordPlaceholder),
+                                       .masked = true,
+                                       .onFocus = OnFocus::Clear});
+        user_->onEvent = [this](const platform::FieldEvent& event) {
+            access::applyFocusRules(*user_, event, OnFocus::Keep);
+            lift_->follow(event);
+            if (event.phase == platform::FieldPhase::Submitted) password_->setFocus(true);
+        };
+        password_->onEvent = [this](const platform::FieldEvent& event) {
+            access::applyFocusRules(*password_, event, OnFocus::Clear);
+            lift_->follow(event);
+            if (event.phase == platform::FieldPhase::Submitted) signIn();
+        };
+    }
+
+    void addLinks() {
+        auto& change = content_->add(std::make_unique<platform::ImageButton>("images/buttonCP.png", "images/buttonCP2.png",
+                                                                             kLinkWidth, kLinkHeight));
+        change.setPosition(kLinkInset, kLinkTop);
+        change.onTap = [this] { changePassword(); };
+        auto& forgot = content_->add(std::make_unique<platform::ImageButton>("images/buttonOC.png", "images/buttonOC2.png",
+                                                                             kLinkWidth, kLinkHeight));
+        forgot.setAnchor(1, 0);
+        forgot.setPosition(platform::kContentWidth - kLinkInset, kLinkTop);
+        forgot.onTap = [this] { open("ScreenOlvidoClave", Transition::Back); };
+    }
+
+    // ---- sign-in
+    void takeTypedValues() {
+        context().session.nomUsuario = access::withoutSpaces(user_->text());
+        context().session.pasUsuario = password_->text();
+    }
+
+    // A sign-in under way ignores further presses, so one attempt never
+    // sends a second request that the service would answer "already signed in".
+    void signIn() {
+        if (state_ != State::Idle) return;
+        takeTypedValues();
+        message_->setText("");
+        const auto& user = *context().session.nomUsuario;
+        const auto& password = *context().session.pasUsuario;
+        if (user.empty() || password.empty() || user == kUserPlaceholder || password == kPasswordPlaceholder) {
+            log("en blanco");
+            message_->setText("Los campos son obligatorios");
+            return;
+        }
+        state_ = State::Waiting;
+        const auto url = store().getURL();
+        log(url);
+        log("URL prueba: " + url);
+        const auto body = util::encoded(util::jsonBodyLogin(user, password, services().device.info().identifier));
+        sendBusy({.path = "/basf00/login/fetch/" + util::pathSegment(user),
+                  .body = body,
+                  .timeout = util::kTimeoutLong,
+                  .tokenKind = util::Token::None},
+                 [this, user, password](const platform::HttpReply& reply) { signInReplied(reply, user, password); });
+    }
+
+    void signInReplied(const platform::HttpReply& reply, const std::string& user, const std::string& password) {
+        state_ = State::Idle;
+        const auto outcome = client().validateResponse(reply, true, false);
+        if (!outcome) return;
+        const auto& data = outcome.data;
+        const auto status = number(data, kStatus);
+        if (status == kAccepted && number(data, kStatusIntern) == kMustChangePassword) {
+            return demandNewPassword(user, password);
+        }
+        if (status == kAccepted) return accepted(data);
+        client().setBusy(false);
+        if (!attached()) return;
+        if (status == kRefusedWithReason) return message_->setText(util::text(util::field(data, kErrors), kUserName));
+        if (status == kAlreadySignedIn) return message_->setText("Usted ya inicio sesion");
+        message_->setText("Usuario o contraseña incorrecto");
+    }
+
+    void demandNewPassword(const std::string& user, const std::string& password) {
+        client().setBusy(false);
+        client().alert("Su clave fue restaurada o es su primer inicio de sesión.",
+                       "Por políticas de seguridad debe actualizar su clave.", {std::string(util::kButtonOk)},
+                       [self = std::static_pointer_cast<ScreenLogin>(shared_from_this()), user, password](int) {
+                           self->log("Nom. usuario: " + user);
+                           if (self->attached()) self->openChangePassword(user, password);
+                       });
+    }
+
+    void accepted(const Json& data) {
+        state_ = State::SignedIn;
+        storeIdentity(data);
+        const auto notice = util::text(data, kMsgReqPendiente);
+        if (!notice.empty()) client().alert("INFO", notice, {std::string(util::kButtonOk)});
+        auto self = std::static_pointer_cast<ScreenLogin>(shared_from_this());
+        core::fetchImagePhoto(
+            context(), [self] { self->fetchProfiles(); }, [self] { self->state_ = State::Idle; });
+    }
+
+    // The order matters: each identity setter rebuilds the user token, and
+    // the profile code stays the earlier one until the routing stores it.
+    void storeIdentity(const Json& data) {
+        const auto& user = *context().session.nomUsuario;
+        store().setJsonBody(util::encoded(util::jsonBodyUsuario(util::field(data, kIdTercero))));
+        store().setNumIdentificacion(util::text(data, kIdentification));
+        store().setCodUsuario(user);
+        store().setIdTercero(util::text(data, kIdTercero));
+        store().setNomUsuario(user);
+        store().setEmpPerfil(util::text(data, kEmpPerfil));
+        store().setIdEmpresa(util::text(data, kIdEmpresa));
+        store().setCodPeriodo(util::text(data, kCodPeriodo));
+    }
+
+    void fetchProfiles() {
+        send({.path = "/basf00/profile/fetch", .body = util::encoded(util::jsonBodyFetchPerfil())},
+             [this](const platform::HttpReply& reply) {
+                 state_ = State::Idle;
+                 const auto outcome = client().validateResponse(reply, true, false);
+                 if (outcome && util::field(outcome.data, kResponse).is_array()) {
+                     core::routeProfiles(context(), outcome.data);
+                 }
+             });
+    }
+
+    // ---- the other two buttons
+    void changePassword() {
+        takeTypedValues();
+        openChangePassword(*context().session.nomUsuario, *context().session.pasUsuario);
+    }
+
+    void openChangePassword(const std::string& user, const std::string& password) {
+        open("ScreenChangePass", Transition::Back, Json{{"nom_usuario", user}, {"pas_usuario", password}});
+    }
+
+    platform::Group* content_ = nullptr;
+    std::optional<access::Lift> lift_;
+    platform::TextField* user_ = nullptr;
+    platform::TextField* password_ = nullptr;
+    platform::Text* message_ = nullptr;
+    State state_ = State::Idle;
+};
+
+}  // namespace
+
+void registerScreenLogin(platform::ScreenRegistry& registry, core::Context& context) {
+    registry.add("ScreenLogin", core::make<ScreenLogin>(context));
+}
+
+}  // namespace screens

@@ -1,0 +1,122 @@
+#include "screens/access/access_form.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/native_ext.h"
+#include "core/util/values.h"
+#include "platform/animation.h"
+#include "platform/metrics.h"
+
+namespace screens::access {
+
+using platform::Color;
+using platform::FieldPhase;
+
+namespace {
+constexpr double kFieldFontSize = 34;
+constexpr double kUnderlineWidth = 2;
+constexpr double kMessageWidth = 680;
+constexpr double kMessageFontSize = 26;
+constexpr double kBarHeight = 120;
+constexpr double kButtonWidth = 400, kButtonHeight = 88;
+constexpr std::string_view kErrors = "errors", kForm = "form", kStatus = "status";
+}  // namespace
+
+platform::TextField& addField(core::Context& context, platform::Group& parent, const FieldSpec& spec) {
+    const double x = spec.centreX, half = spec.width / 2;
+    auto scaled = core::nativeExt::newScaledTextField(context.services, x, spec.centreY, spec.width, kFieldFontSize);
+    auto& field = parent.add(std::move(scaled.field));
+    field.setPlaceholder(spec.placeholder);
+    field.setMasked(spec.masked);
+    field.setTextColor(kPlaceholderGrey);
+    const double bottom = field.frame().y + field.size().height;
+    parent.add(std::make_unique<platform::Line>(platform::Point{x - half, bottom},
+                                                platform::Point{x + half, bottom}, kUnderlineGrey,
+                                                kUnderlineWidth));
+    return field;
+}
+
+void applyFocusRules(platform::TextField& field, const platform::FieldEvent& event, OnFocus onFocus) {
+    switch (event.phase) {
+    case FieldPhase::Began:
+        field.setTextColor(platform::metrics::kBlack);
+        if (onFocus == OnFocus::Clear) field.setText("");
+        return;
+    case FieldPhase::Ended:
+    case FieldPhase::Submitted:
+        if (field.text().empty()) field.setTextColor(kPlaceholderGrey);
+        return;
+    case FieldPhase::Editing:
+        return;
+    }
+}
+
+void Lift::follow(const platform::FieldEvent& event) {
+    switch (event.phase) {
+    case FieldPhase::Began:
+        return moveTo(-distance_);
+    case FieldPhase::Ended:
+        return moveTo(0);
+    case FieldPhase::Editing:
+    case FieldPhase::Submitted:
+        return;
+    }
+}
+
+void Lift::moveTo(double y) {
+    content_.cancelAnimations();
+    platform::tween(runtime_, content_, {.duration = kLiftDuration, .moveTo = platform::Point{content_.x(), y}});
+}
+
+platform::Text& addMessageLine(platform::Group& parent, double top) {
+    auto& text = parent.add(std::make_unique<platform::Text>(std::string(), platform::Font{.size = kMessageFontSize},
+                                                             kMessageRed, platform::Align::Center, kMessageWidth));
+    text.setAnchor(0.5, 0);
+    text.setPosition(platform::kContentWidth / 2, top);
+    return text;
+}
+
+platform::ImageButton& addButtonBar(platform::Group& parent, Color colour, double top, std::string image,
+                                    std::string pressed) {
+    auto& bar = parent.add(std::make_unique<platform::Rect>(platform::kContentWidth, kBarHeight, colour));
+    bar.setPosition(0, top);
+    auto& button = parent.add(
+        std::make_unique<platform::ImageButton>(std::move(image), std::move(pressed), kButtonWidth, kButtonHeight));
+    button.setAnchor(0.5, 0.5);
+    button.setPosition(platform::kContentWidth / 2, top + kBarHeight / 2);
+    return button;
+}
+
+std::string withoutSpaces(std::string_view text) {
+    std::string out(text);
+    out.erase(std::remove(out.begin(), out.end(), ' '), out.end());
+    return out;
+}
+
+std::string formMessage(const platform::Json& reply) {
+    const auto& form = core::util::field(core::util::field(reply, kErrors), kForm);
+    if (!form.is_string()) return {};
+    constexpr std::string_view kBreak = "<br>";
+    const std::string_view text = form.get_ref<const std::string&>();
+    std::string out;
+    std::size_t from = 0;
+    for (auto at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, from)) {
+        out.append(text.substr(from, at - from)).push_back('\n');
+        from = at + kBreak.size();
+    }
+    return out.append(text.substr(from));
+}
+
+bool statusZero(const platform::Json& reply) {
+    const auto& status = core::util::field(reply, kStatus);
+    return status.is_number() && status.get<double>() == 0;
+}
+
+void reparent(platform::Node& from, platform::Node& node, platform::Group& to) {
+    auto owned = from.remove(node);
+    if (owned) to.add(std::move(owned));
+}
+
+}  // namespace screens::access

@@ -1,0 +1,81 @@
+#pragma once
+
+// Pieces the sign-in and password screens share: a text field with its
+// underline and its placeholder colour rules, the red message line, the
+// button on a bar in the app colour, and the lift that keeps the focused
+// field above the on-screen keyboard.
+
+#include <string>
+#include <string_view>
+
+#include "core/context.h"
+#include "platform/geometry.h"
+#include "platform/node.h"
+#include "platform/widgets/image_button.h"
+
+namespace screens::access {
+
+inline constexpr platform::Color kPlaceholderGrey = platform::Color::rgb(175, 175, 175);
+inline constexpr platform::Color kUnderlineGrey = platform::Color::rgb(205, 205, 205);
+inline constexpr platform::Color kMessageRed = platform::Color::rgb(200, 20, 20);
+inline constexpr platform::Millis kLiftDuration{200};
+
+// What focusing a field does to what it holds: password fields start over.
+enum class OnFocus { Keep, Clear };
+
+struct FieldSpec {
+    double centreY = 0;  // content units, in the parent's coordinates
+    std::string placeholder{};
+    double centreX = platform::kContentWidth / 2;
+    double width = 560;
+    bool masked = false;
+    OnFocus onFocus = OnFocus::Keep;
+};
+
+// A scaled text field centred at (spec.centreX, spec.centreY) with a thin
+// light-grey line under it, its placeholder shown in light grey.
+platform::TextField& addField(core::Context& context, platform::Group& parent, const FieldSpec& spec);
+
+// The colour rules of every field here: focus turns the text black (and
+// clears a password field); ending the edit, or submitting, with nothing
+// typed shows the placeholder again in light grey.
+void applyFocusRules(platform::TextField& field, const platform::FieldEvent& event, OnFocus onFocus);
+
+// Moves `content` up by `distance` while a field has the focus and back when
+// the edit ends, each in kLiftDuration. A new move starts from wherever the
+// previous one had got to.
+class Lift {
+public:
+    Lift(platform::Runtime& runtime, platform::Node& content, double distance)
+        : runtime_(runtime), content_(content), distance_(distance) {}
+    void follow(const platform::FieldEvent& event);
+
+private:
+    void moveTo(double y);
+
+    platform::Runtime& runtime_;
+    platform::Node& content_;
+    double distance_;
+};
+
+// A red text centred across the content width, empty at first.
+platform::Text& addMessageLine(platform::Group& parent, double top);
+
+// A bar in `colour` across the content width with an image button centred on it.
+platform::ImageButton& addButtonBar(platform::Group& parent, platform::Color colour, double top,
+                                    std::string image, std::string pressed);
+
+// The user name as the service knows it: every space removed.
+[[nodiscard]] std::string withoutSpaces(std::string_view text);
+
+// errors.form of a reply, with each "<br>" written as a line break; the
+// empty text when missing or not a text.
+[[nodiscard]] std::string formMessage(const platform::Json& reply);
+
+// True when the reply's `status` is the number 0 (the service did it).
+[[nodiscard]] bool statusZero(const platform::Json& reply);
+
+// Moves `node` (a child of `from`) to the end of `to`, keeping its position.
+void reparent(platform::Node& from, platform::Node& node, platform::Group& to);
+
+}  // namespace screens::access
