@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/stage.h"
+
 namespace platform {
 
 ImageButton::ImageButton(std::string defaultImage, std::string pressedImage, double width, double height)
@@ -20,9 +22,23 @@ void ImageButton::setImages(std::string defaultImage, std::string pressedImage) 
     default_ = std::move(defaultImage);
     pressedFile_ = std::move(pressedImage);
     image_->setFile(pressed_ ? pressedFile_ : default_);
+    fitImage();
 }
 
-Size ImageButton::size() const { return explicitSize_ ? Group::size() : image_->size(); }
+Size ImageButton::size() const {
+    if (explicitSize_) return Group::size();
+    const Stage* s = stage();
+    return s ? s->images().imageSize(default_) : Size{};
+}
+
+void ImageButton::attachedTo(Stage*) { fitImage(); }
+
+// Both images draw into the default image's box, so pressing never moves the
+// edges the finger is judged against.
+void ImageButton::fitImage() {
+    const Size s = size();
+    if (s.width > 0 || s.height > 0) image_->setSize(s.width, s.height);
+}
 
 void ImageButton::setPressed(bool pressed) {
     if (pressed == pressed_) return;

@@ -29,10 +29,14 @@ public:
     [[nodiscard]] const std::string& pressedImage() const { return pressedFile_; }
     [[nodiscard]] Image& image() { return *image_; }
 
-    // ---- geometry
+    // ---- geometry: the default image's box, whichever image shows.
     [[nodiscard]] Size size() const override;
 
+protected:
+    void attachedTo(Stage* stage) override;
+
 private:
+    void fitImage();
     bool handle(const Touch& touch);
     void setPressed(bool pressed);
 
