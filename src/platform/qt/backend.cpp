@@ -80,6 +80,9 @@ Backend::~Backend() {
 Services& Backend::services() { return parts_->services; }
 
 int Backend::run() {
+    // Qt caps a window's first size at two thirds of the screen; ours wants
+    // the screen's height.
+    if (!parts_->window.testAttribute(Qt::WA_Resized)) parts_->window.resize(parts_->window.sizeHint());
     parts_->window.show();
     parts_->clock.sync();
     return QApplication::exec();

@@ -114,6 +114,7 @@ RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pen
 }
 
 void NetworkHttp::received(Pending& pending) {
+    if (!pending.reply->isOpen()) return;  // aborted
     const QByteArray chunk = pending.reply->readAll();
     if (pending.tooLarge) return;
     if (!pending.file) {

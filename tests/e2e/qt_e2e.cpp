@@ -1,0 +1,97 @@
+#include "qt_e2e.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+
+#include "platform/qt/content_window.h"
+
+namespace e2e {
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count()) return done();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+BackendFixture::BackendFixture()
+    : backend_(std::make_unique<platform::qt::Backend>(argc_, argv_, registry)) {
+    backend_->window().show();
+    settle();
+}
+
+BackendFixture::~BackendFixture() {
+    backend_.reset();
+    settle();
+}
+
+platform::Services& BackendFixture::services() { return backend_->services(); }
+
+void BackendFixture::resize(int width, int height) {
+    backend_->window().resize(width, height);
+    waitUntil([&] { return backend_->window().size() == QSize(width, height); });
+    settle();
+}
+
+LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, LoopbackServer&)>& routes) {
+    routes(server_, *this);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // Bound and listening from here on: connections queue until the accept
+    // loop below picks them up.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    release();
+    server_.stop();
+    thread_.join();
+}
+
+std::string LoopbackServer::url(const std::string& target) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + target;
+}
+
+void LoopbackServer::record(const httplib::Request& request) {
+    const std::lock_guard lock(mutex_);
+    seen_.push_back({request.method, request.target, request.body, request.headers});
+}
+
+std::vector<LoopbackServer::Seen> LoopbackServer::seen() {
+    const std::lock_guard lock(mutex_);
+    return seen_;
+}
+
+void LoopbackServer::waitForRelease(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    released_.wait_for(lock, limit, [this] { return releasedFlag_; });
+}
+
+void LoopbackServer::release() {
+    {
+        const std::lock_guard lock(mutex_);
+        releasedFlag_ = true;
+    }
+    released_.notify_all();
+}
+
+int closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+}  // namespace e2e

@@ -1,0 +1,240 @@
+// The Qt HTTP client and reachability test against a loopback server.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+#include "platform/qt/event_clock.h"
+#include "platform/qt/network_http.h"
+#include "platform/qt/tcp_reachability.h"
+#include "platform/runtime.h"
+#include "qt_e2e.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::HttpReply;
+using platform::HttpRequest;
+using platform::NetError;
+
+const std::vector<platform::HttpHeader> kHeaders = {{"Content-Type", "application/json;charset=UTF-8"},
+                                                    {"Accept-Language", "es-CO"}};
+
+// Every route records what arrived; the path picks the answer.
+void routes(httplib::Server& server, e2e::LoopbackServer& self) {
+    const auto answer = [&self](const httplib::Request& req, httplib::Response& res) {
+        self.record(req);
+        if (req.path == "/missing") {
+            res.status = 404;
+            res.set_content("<html>no existe</html>", "text/html");
+        } else if (req.path == "/boom") {
+            res.status = 500;
+            res.set_content(R"({"status":-1})", "application/json");
+        } else if (req.path == "/slow") {
+            self.waitForRelease(10s);
+            res.set_content("late", "text/plain");
+        } else if (req.path == "/photo.jpg") {
+            res.set_content(std::string("\xFF\xD8\0photo\xFF\xD9", 10), "image/jpeg");
+        } else if (req.path == "/stalls") {
+            res.set_chunked_content_provider("image/jpeg", [&self](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    self.waitForRelease(10s);
+                    return false;  // never finishes the body
+                }
+                sink.write("half a photo", 12);
+                return true;
+            });
+        } else {
+            res.set_content(R"({"status":0,"totalRows":0})", "application/json");
+        }
+    };
+    server.Get(".*", answer);
+    server.Post(".*", answer);
+    server.Put(".*", answer);
+    server.Delete(".*", answer);
+}
+
+HttpRequest request(std::string method, std::string url, std::string body = "", platform::Millis timeout = 0ms) {
+    return HttpRequest{.method = std::move(method), .url = std::move(url), .headers = kHeaders, .body = std::move(body),
+                       .timeout = timeout};
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    HttpTest() : server(routes), clock(runtime), http(clock) {}
+
+    // Sends and waits for the reply; checks it did not come inside send().
+    HttpReply roundTrip(HttpRequest request, std::optional<std::string> downloadTo = std::nullopt) {
+        std::optional<HttpReply> reply;
+        bool returned = false;
+        auto done = [&](HttpReply r) {
+            EXPECT_TRUE(returned) << "done ran inside send()";
+            reply = std::move(r);
+        };
+        const auto handle = downloadTo ? http.download(std::move(request), *downloadTo, done)
+                                       : http.send(std::move(request), done);
+        returned = true;
+        EXPECT_NE(handle.id, 0u);
+        EXPECT_TRUE(e2e::waitUntil([&] { return reply.has_value(); }));
+        return reply.value_or(HttpReply{});
+    }
+
+    e2e::LoopbackServer server;  // outlives the client, whose kept-alive connections close first
+    platform::Runtime runtime;
+    platform::qt::EventClock clock;
+    platform::qt::NetworkHttp http;
+};
+
+TEST_F(HttpTest, RequestGoesOutExactlyAndTheReplyComesBackWithItsStatus) {
+    const struct {
+        const char* name;
+        std::string method, target, body;
+        int status;
+        std::string replyBody;
+    } cases[] = {
+        {"POST read with a Base64 body and the token's + / =", "POST",
+         "/notf81/srcalumnos/fetch?usuario=eyJh+Yi/Mw==&id=7", "eyJvcGVyYXRpb25UeXBlIjoiZmV0Y2gifQ==", 200,
+         R"({"status":0,"totalRows":0})"},
+        {"PUT update", "PUT", "/basf00/profile/update?usuario=abc", "eyJjb2QiOjF9", 200, R"({"status":0,"totalRows":0})"},
+        {"DELETE with a body", "DELETE", "/core/user/remove?usuario=abc", "e30=", 200, R"({"status":0,"totalRows":0})"},
+        {"GET without a body", "GET", "/status?x=1", "", 200, R"({"status":0,"totalRows":0})"},
+        {"404 is the service answering, not a network error", "POST", "/missing", "e30=", 404, "<html>no existe</html>"},
+        {"500 likewise", "POST", "/boom", "e30=", 500, R"({"status":-1})"},
+    };
+    std::size_t index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = roundTrip(request(c.method, server.url(c.target), c.body));
+        EXPECT_EQ(reply.error, NetError::None) << reply.errorText;
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body, c.replyBody);
+        const auto seen = server.seen();
+        ASSERT_EQ(seen.size(), ++index);
+        EXPECT_EQ(seen.back().method, c.method);
+        EXPECT_EQ(seen.back().target, c.target);
+        EXPECT_EQ(seen.back().body, c.body);
+        const auto header = [&](const char* name) {
+            const auto it = seen.back().headers.find(name);
+            return it == seen.back().headers.end() ? std::string("(none)") : it->second;
+        };
+        EXPECT_EQ(header("Content-Type"), "application/json;charset=UTF-8");
+        EXPECT_EQ(header("Accept-Language"), "es-CO");
+    }
+}
+
+TEST_F(HttpTest, FailuresAreNetworkErrorsOrTimeOuts) {
+    const struct {
+        const char* name;
+        std::string url;
+        platform::Millis timeout;
+        NetError error;
+    } cases[] = {
+        {"stalled past its time-out", server.url("/slow"), 300ms, NetError::TimedOut},
+        {"nothing listening", "http://127.0.0.1:" + std::to_string(e2e::closedPort()) + "/x", 0ms, NetError::Network},
+        {"not a URL at all", "nada", 0ms, NetError::Network},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = roundTrip(request("POST", c.url, "e30=", c.timeout));
+        EXPECT_EQ(reply.error, c.error);
+        EXPECT_FALSE(reply.reached());
+        EXPECT_EQ(reply.status, 0);
+        EXPECT_TRUE(reply.body.empty());
+    }
+}
+
+class DownloadTest : public HttpTest {
+protected:
+    DownloadTest() {
+        dir = QDir::tempPath().toStdString() + "/telva-download-" + std::to_string(QCoreApplication::applicationPid());
+        QDir(QString::fromStdString(dir)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(dir));
+        target = dir + "/imaTercero.jpg";
+    }
+    ~DownloadTest() override { QDir(QString::fromStdString(dir)).removeRecursively(); }
+    QByteArray contents() const {
+        QFile file(QString::fromStdString(target));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+    QStringList files() const { return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::Hidden); }
+    void writeOld() {
+        QFile file(QString::fromStdString(target));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old photo");
+    }
+
+    std::string dir, target;
+};
+
+TEST_F(DownloadTest, CompleteBodyReplacesTheFile) {
+    writeOld();
+    const HttpReply reply = roundTrip(request("GET", server.url("/photo.jpg?width=150")), target);
+    EXPECT_TRUE(reply.success()) << reply.errorText;
+    EXPECT_TRUE(reply.body.empty());
+    EXPECT_EQ(contents(), QByteArray("\xFF\xD8\0photo\xFF\xD9", 10));
+    EXPECT_EQ(files(), QStringList{"imaTercero.jpg"});
+}
+
+TEST_F(DownloadTest, FailedDownloadLeavesTheOldFileAndNoScraps) {
+    const struct {
+        const char* name;
+        std::string target;
+        platform::Millis timeout;
+        NetError error;
+        int status;
+    } cases[] = {
+        {"error status", "/missing", 0ms, NetError::None, 404},
+        {"body stalls halfway", "/stalls", 300ms, NetError::TimedOut, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOld();
+        const HttpReply reply = roundTrip(request("GET", server.url(c.target), "", c.timeout), target);
+        EXPECT_EQ(reply.error, c.error);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(contents(), QByteArray("old photo"));
+        EXPECT_EQ(files(), QStringList{"imaTercero.jpg"});
+    }
+}
+
+TEST_F(HttpTest, ReachabilityAnswersLaterWhetherTheHostAcceptsConnections) {
+    platform::qt::TcpReachability reachability(clock);
+    const struct {
+        const char* name;
+        std::string url;
+        bool reachable;
+    } cases[] = {
+        {"listening", server.url("/services"), true},
+        {"nothing listening", "http://127.0.0.1:" + std::to_string(e2e::closedPort()) + "/services", false},
+        {"no host", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<bool> answer;
+        bool returned = false;
+        reachability.test(c.url, [&](bool reachable) {
+            EXPECT_TRUE(returned) << "answered inside test()";
+            answer = reachable;
+        });
+        returned = true;
+        ASSERT_TRUE(e2e::waitUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, c.reachable);
+    }
+}
+
+TEST_F(HttpTest, DestroyingTheClientDropsPendingRequestsSilently) {
+    bool called = false;
+    {
+        platform::qt::NetworkHttp shortLived(clock);
+        (void)shortLived.send(request("POST", server.url("/slow"), "e30="), [&](HttpReply) { called = true; });
+        e2e::waitUntil([&] { return !server.seen().empty(); });
+    }
+    e2e::settle();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
