@@ -1,0 +1,81 @@
+// The weekly class schedule of the chosen program in the stored period,
+// grouped by weekday: a dark day header stays on top while its classes scroll.
+
+#include "screens/student/student_screens.h"
+
+#include "core/list_screen.h"
+#include "core/util/bodies.h"
+#include "core/util/schedule.h"
+#include "core/util/values.h"
+#include "platform/metrics.h"
+
+namespace screens {
+namespace {
+
+namespace m = platform::metrics;
+
+constexpr std::string_view kDiaSemana = "dia_semana", kDescription = "description", kNumGrupo = "num_grupo",
+                           kNomAula = "nom_aula", kFecMin = "fec_min", kFecMax = "fec_max",
+                           kHorMltInicio = "hor_mlt_inicio", kHorMltFin = "hor_mlt_fin";
+
+constexpr double kClassRowHeight = 190;
+constexpr double kDayRowHeight = 64;
+constexpr platform::Color kDayFill = platform::Color::rgb(48, 48, 48);
+
+class Horario2 final : public core::ListScreen {
+public:
+    using ListScreen::ListScreen;
+
+private:
+    core::Frame frame() override { return {.title = "horario", .back = "horario", .rowHeight = kClassRowHeight}; }
+
+    std::optional<core::util::Call> request() override {
+        return core::util::Call{.path = "/pacf1a/srchorario/fetch",
+                                .query = {{"cod_periodo", store().getCodPeriodo().value_or("")},
+                                          {"id_alum_programa", store().getIdAlumPrograma().value_or("")}},
+                                .body = core::util::encoded(core::util::jsonBodyFetch())};
+    }
+
+    // A day starts at the first row and wherever the weekday changes; days
+    // are grouped only as they come. The row that starts a day is a class too.
+    void fill(const core::Json& reply) override {
+        previousDay_.reset();
+        ListScreen::fill(reply);
+    }
+
+    void row(const core::Json& r) override {
+        using core::util::text;
+        const auto day = text(r, kDiaSemana);
+        if (day != previousDay_) addDay(day);
+        previousDay_ = day;
+        const auto& aula = core::util::field(r, kNomAula);
+        addRow(r,
+               {text(r, kDescription), "Grupo:  " + text(r, kNumGrupo),
+                "Aula: " + (aula.is_null() ? std::string("Sin definir") : text(aula)),
+                "Desde el: " + text(r, kFecMin) + " - Hasta el: " + text(r, kFecMax),
+                core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
+               {.firstInAppColour = true});
+    }
+
+    void addDay(std::string day) {
+        addCustomRow({.height = kDayRowHeight,
+                      .section = true,
+                      .build = [day = std::move(day)](platform::Group& content, double width) {
+                          content.add(std::make_unique<platform::Rect>(width, kDayRowHeight, kDayFill));
+                          auto& label = content.add(std::make_unique<platform::Text>(
+                              day, platform::Font{.size = m::kFontTitle, .bold = true}, m::kWhite));
+                          label.setAnchor(0, 0.5);
+                          label.setPosition(m::kRowPaddingX, kDayRowHeight / 2);
+                      }});
+    }
+
+    std::optional<std::string> previousDay_;
+};
+
+}  // namespace
+
+void registerHorario2(platform::ScreenRegistry& registry, core::Context& context) {
+    registry.add("horario2", core::make<Horario2>(context));
+}
+
+}  // namespace screens
