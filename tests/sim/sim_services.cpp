@@ -105,7 +105,9 @@ platform::Subscription FakeKeys::onKey(std::function<bool(platform::Key)> handle
     });
 }
 
-bool FakeKeys::pressBack() {
+bool FakeKeys::pressBack() { return press(platform::Key::Back); }
+
+bool FakeKeys::press(platform::Key key) {
     bool handled = false;
     std::vector<std::uint64_t> ids;
     for (const auto& [id, h] : handlers_) ids.push_back(id);
@@ -113,7 +115,7 @@ bool FakeKeys::pressBack() {
         const auto h = handlers_.find(*it);
         if (h == handlers_.end()) continue;
         const auto handler = h->second;  // a copy: the handler may unsubscribe
-        handled = handler(platform::Key::Back);
+        handled = handler(key);
     }
     if (afterEvent) afterEvent();
     return handled;

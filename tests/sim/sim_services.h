@@ -117,6 +117,7 @@ class FakeKeys final : public platform::Keys {
 public:
     [[nodiscard]] platform::Subscription onKey(std::function<bool(platform::Key)> handler) override;
     bool pressBack();  // true when a handler took it; the newest handler is asked first
+    bool press(platform::Key key);  // any key, asked the same way
     std::function<void()> afterEvent;
 
 private:

@@ -175,7 +175,8 @@ private:
     // the profile code stays the earlier one until the routing stores it.
     void storeIdentity(const Json& data) {
         const auto& user = *context().session.nomUsuario;
-        store().setJsonBody(util::encoded(util::jsonBodyUsuario(util::field(data, kIdTercero))));
+        const auto& idTercero = util::field(data, kIdTercero);
+        store().setJsonBody(util::encoded(util::jsonBodyUsuario(util::missing(idTercero) ? Json() : idTercero)));
         store().setNumIdentificacion(util::text(data, kIdentification));
         store().setCodUsuario(user);
         store().setIdTercero(util::text(data, kIdTercero));

@@ -105,6 +105,7 @@ private:
         auto& field = access::addField(context(), content,
                                        {.centreY = y, .centreX = kValueX + kFieldWidth / 2, .width = kFieldWidth});
         field.setTextColor(platform::metrics::kBlack);
+        field.setName(std::string(kLines[i].key));
         field.onEvent = [this](const platform::FieldEvent& event) { followEditing(event); };
         fields_[i] = &field;
     }
