@@ -29,6 +29,10 @@ QPointF expectedWindowPoint(QSize window, Point content) {
     return {(window.width() - 768 * s) / 2 + content.x * s, (window.height() - 1366 * s) / 2 + content.y * s};
 }
 
+// The colour under a window point (logical pixels) of a grabbed frame, which
+// has device pixels.
+QColor pixel(const QImage& image, QPointF at) { return QColor(image.pixel((at * image.devicePixelRatio()).toPoint())); }
+
 void mouse(QWidget& window, QEvent::Type type, QPointF at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, window.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
@@ -108,10 +112,10 @@ TEST_F(WindowTest, PaintsTheContentLetterboxedWithDarkBars) {
     hidden.setVisible(false);
     (void)red;
     const QImage image = grab();
-    const auto at = [&](Point p) { return QColor(image.pixel(expectedWindowPoint({1200, 800}, p).toPoint())); };
-    const QColor bar(image.pixel(20, 400));
+    const auto at = [&](Point p) { return pixel(image, expectedWindowPoint({1200, 800}, p)); };
+    const QColor bar = pixel(image, {20, 400});
     EXPECT_LT(bar.lightness(), 40) << "bars are dark";
-    EXPECT_EQ(QColor(image.pixel(1180, 400)), bar);
+    EXPECT_EQ(pixel(image, {1180, 400}), bar);
     EXPECT_EQ(at({384, 300}), QColor(220, 0, 0));
     EXPECT_EQ(at({50, 50}), QColor(220, 0, 0)) << "a hidden node draws nothing";
     const QColor blended = at({384, 1000});
@@ -129,7 +133,7 @@ TEST_F(WindowTest, PaintsTextInsideItsMeasuredBoxAndSkipsMissingImages) {
     const auto box = QRectF(expectedWindowPoint({384, 683}, {100, 100}), expectedWindowPoint({384, 683}, {100 + text.size().width, 100 + text.size().height}));
     int dark = 0;
     for (int y = int(box.top()); y < int(box.bottom()); ++y)
-        for (int x = int(box.left()); x < int(box.right()); ++x) dark += QColor(image.pixel(x, y)).lightness() < 100;
+        for (int x = int(box.left()); x < int(box.right()); ++x) dark += pixel(image, QPointF(x, y)).lightness() < 100;
     EXPECT_GT(dark, 50) << "the glyphs land inside the box the view tree measured";
 }
 

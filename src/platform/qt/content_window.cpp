@@ -60,6 +60,10 @@ void ContentWindow::requestFrame() {
         this,
         [this] {
             framePending_ = false;
+            // The stage counts as handed over here, not at the paint: a
+            // hidden or minimised window gets no paint, and every later
+            // change must still reach the editors.
+            stage_.clearDirty();
             // Editors move before the paint so they land with the frame that
             // moved their fields.
             fields_.sync(transform());
@@ -69,7 +73,6 @@ void ContentWindow::requestFrame() {
 }
 
 void ContentWindow::paintEvent(QPaintEvent*) {
-    stage_.clearDirty();  // first: anything marked while painting asks for another frame
     QPainter painter(this);
     const ContentTransform t = transform();
     const QRectF area = t.contentArea();
@@ -84,6 +87,11 @@ void ContentWindow::paintEvent(QPaintEvent*) {
 
 void ContentWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    requestFrame();
+}
+
+void ContentWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     requestFrame();
 }
 

@@ -31,7 +31,8 @@ public:
     [[nodiscard]] DisplayFacts display() const;
     [[nodiscard]] QSize sizeHint() const override;  // the screen's height at the content aspect
 
-    // ---- frames: coalesced; moves the editors, then repaints
+    // ---- frames: coalesced; takes the stage's changes, moves the editors,
+    // then repaints
     void requestFrame();
     [[nodiscard]] long framesPainted() const { return framesPainted_; }
     [[nodiscard]] FieldOverlays& fields() { return fields_; }
@@ -39,6 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

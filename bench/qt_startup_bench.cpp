@@ -1,0 +1,169 @@
+// The Qt backend, offscreen: start-up to the first painted frame of a simple
+// screen against a bare Qt Widgets window (goal: at most 1.3× the bare
+// window), and the CPU time per frame of a 400 ms cross-fade (goal: p99 under
+// 4 ms) against a bare window repainting the same area.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "platform/qt/backend.h"
+#include "platform/qt/content_window.h"
+#include "platform/qt/placeholder_screens.h"
+#include "platform/runtime.h"
+#include "platform/screen_manager.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr int kWidth = 432, kHeight = 768;  // a phone-like window at the content aspect
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One application for the whole run, offscreen, with throw-away directories.
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "telva_bench";
+    static char* argv[] = {name, nullptr};
+    static QTemporaryDir scratch;
+    static std::unique_ptr<QApplication> app;
+    if (app) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TELVA_DATA_DIR", (scratch.path() + "/documents").toUtf8());
+    qputenv("TELVA_TEMP_DIR", (scratch.path() + "/temp").toUtf8());
+    app = std::make_unique<QApplication>(argc, argv);
+}
+
+void runUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The floor: a plain widget that paints a header band and a caption.
+class BareWindow final : public QWidget {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.fillRect(QRect(0, 0, width(), height() / 10), QColor(180, 42, 42));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("TELVA"));
+        painted = true;
+    }
+};
+
+double bareFirstFrame() {
+    const double start = wallSeconds();
+    BareWindow window;
+    window.resize(kWidth, kHeight);
+    window.show();
+    runUntil([&] { return window.painted; });
+    return wallSeconds() - start;
+}
+
+double backendFirstFrame(int& argc, char** argv) {
+    const double start = wallSeconds();
+    platform::ScreenRegistry registry;
+    platform::qt::Backend backend(argc, argv, registry);
+    platform::qt::registerPlaceholderScreens(registry, backend.services());
+    backend.services().screens.open(platform::qt::kPlaceholderScreen, platform::Transition::None);
+    backend.window().resize(kWidth, kHeight);
+    backend.window().show();
+    runUntil([&] { return backend.window().framesPainted() > 0; });
+    return wallSeconds() - start;
+}
+
+void BM_FirstFrameVsBareWindow(benchmark::State& state) {
+    ensureApplication();
+    int argc = 1;
+    char name[] = "telva";
+    char* argv[] = {name, nullptr};
+    double bare = 0, app = 0;
+    for (auto _ : state) {
+        bare += bareFirstFrame();
+        const double own = backendFirstFrame(argc, argv);
+        app += own;
+        state.SetIterationTime(own);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["ratio"] = app / bare;
+}
+BENCHMARK(BM_FirstFrameVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+void BM_CrossFadeFrameCpu(benchmark::State& state) {
+    ensureApplication();
+    int argc = 1;
+    char name[] = "telva";
+    char* argv[] = {name, nullptr};
+    platform::ScreenRegistry registry;
+    platform::qt::Backend backend(argc, argv, registry);
+    platform::qt::registerPlaceholderScreens(registry, backend.services());
+    auto& services = backend.services();
+    services.screens.open(platform::qt::kPlaceholderScreen, platform::Transition::None);
+    auto& window = backend.window();
+    window.resize(kWidth, kHeight);
+    window.show();
+    runUntil([&] { return window.framesPainted() > 0; });
+
+    BareWindow floor;
+    floor.resize(kWidth, kHeight);
+    floor.show();
+    runUntil([&] { return floor.painted; });
+
+    std::vector<double> frames, bareFrames;
+    bool second = false;
+    for (auto _ : state) {
+        second = !second;
+        services.screens.open(second ? platform::qt::kPlaceholderSecondScreen : platform::qt::kPlaceholderScreen,
+                              platform::Transition::CrossFade);
+        // Frames at 60 Hz through the 400 ms fade, on the runtime's clock.
+        const auto start = services.runtime.now();
+        for (int t = 16; t <= 416; t += 16) {
+            const double before = threadSeconds();
+            services.runtime.advanceTo(start + platform::Millis(t));
+            QCoreApplication::sendPostedEvents();  // the frame request: editors, then the update
+            window.repaint();
+            frames.push_back(threadSeconds() - before);
+
+            const double bareBefore = threadSeconds();
+            floor.repaint();
+            bareFrames.push_back(threadSeconds() - bareBefore);
+        }
+    }
+    state.counters["p50_ms"] = percentile(frames, 0.5) * 1e3;
+    state.counters["p99_ms"] = percentile(frames, 0.99) * 1e3;
+    state.counters["bare_p99_ms"] = percentile(bareFrames, 0.99) * 1e3;
+    state.counters["ratio_p99"] = percentile(frames, 0.99) / std::max(1e-9, percentile(bareFrames, 0.99));
+}
+BENCHMARK(BM_CrossFadeFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
