@@ -162,7 +162,7 @@ TEST_F(SimHttpTest, DirectoriesAreFreshAndGoAwayWithTheSim) {
 
 TEST(SimImageTest, ReadsSizesFromPngAndJpegHeaders) {
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\x2c\0\0\0\x50", 24);
-    std::string jpeg("\xff\xd8\xff\xe0\0\x04" "ab" "\xff\xc0\0\x11\x08\x02\x00\x03\x00", 19);
+    std::string jpeg("\xff\xd8\xff\xe0\0\x04" "ab" "\xff\xc0\0\x11\x08\x02\x00\x03\x00", 17);
     const struct {
         const char* name;
         std::string bytes;
@@ -258,6 +258,28 @@ TEST_F(SimInputTest, FieldDriverTypesSubmitsAndMovesFocus) {
     sim::FieldDriver missing(nullptr, [] {}, [](platform::TextField*) {});
     EXPECT_NONFATAL_FAILURE(missing = sim.field("Correo"), "no visible text field");
     EXPECT_FALSE(missing);
+}
+
+TEST_F(SimInputTest, FocusAskedByTheScreenMovesTheFocus) {
+    std::vector<std::string> events;
+    auto& user = layer().add(std::make_unique<platform::TextField>(400, 60));
+    user.setPlaceholder("Usuario");
+    auto& pass = layer().add(std::make_unique<platform::TextField>(400, 60));
+    pass.setPlaceholder("Clave");
+    // Return on the first field moves on to the second, as a login form does.
+    user.onEvent = [&](const platform::FieldEvent& e) {
+        if (e.phase == platform::FieldPhase::Submitted) pass.setFocus(true);
+    };
+    pass.onEvent = [&](const platform::FieldEvent& e) {
+        if (e.phase == platform::FieldPhase::Began) events.push_back("pass focused");
+    };
+    sim.field("Usuario").type("ana").submit();
+    EXPECT_EQ(events, (std::vector<std::string>{"pass focused"}));
+    EXPECT_TRUE(pass.focused());
+    EXPECT_FALSE(user.focused());
+    pass.setFocus(false);
+    sim.settle();
+    EXPECT_FALSE(pass.focused());
 }
 
 TEST_F(SimInputTest, AdvanceStepsFramesAndTimersInOrder) {

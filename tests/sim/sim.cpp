@@ -123,7 +123,31 @@ void Sim::advance(long ms) {
     while (clock.hasTimers() && clock.nextTimerDue() <= clock.now()) clock.advanceTo(clock.now());
 }
 
-void Sim::settle() { advance(0); }
+void Sim::settle() {
+    advance(0);
+    applyFocusRequests();
+}
+
+void Sim::applyFocusRequests() {
+    std::vector<platform::TextField*> asked;
+    std::map<const platform::TextField*, std::uint64_t> seen;
+    const auto walk = [&](auto&& self, Node& n) -> void {
+        if (n.kind() == NodeKind::TextField) {
+            auto& f = static_cast<platform::TextField&>(n);
+            const auto before = focusSeen_.find(&f);
+            if (f.focusRequest() > 0 && (before == focusSeen_.end() || before->second != f.focusRequest())) asked.push_back(&f);
+            seen[&f] = f.focusRequest();
+        }
+        for (const auto& c : n.children()) self(self, *c);
+    };
+    walk(walk, stage_.root());
+    focusSeen_ = std::move(seen);
+    for (auto* f : asked) {
+        if (f->focusWanted()) focusField(f);
+        else f->userFocused(false);
+    }
+    if (!asked.empty()) advance(0);
+}
 
 void Sim::finishTransition() {
     for (int guard = 0; manager_.transitioning() && guard < 1000; ++guard) advance(kFrameMs);

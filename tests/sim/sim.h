@@ -13,6 +13,8 @@
 //   sim.advance(200);
 //   EXPECT_EQ(sim.screens().currentIdentifier(), "notas2");
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +83,9 @@ public:
     // ---- time: fires timers at their due times and frames every 16 ms while
     // something animates, up to now + ms.
     void advance(long ms);
-    void settle();  // runs whatever is due now (replies, zero-delay steps)
+    // Runs whatever is due now (replies, zero-delay steps) and, as the native
+    // editor would, applies focus requests screens made with setFocus().
+    void settle();
     void finishTransition();  // advances until no transition runs
     [[nodiscard]] long now() const { return long(clock.now().count()); }
 
@@ -124,6 +128,7 @@ private:
     };
     [[nodiscard]] std::vector<Visible> visibleNodes();
     void focusField(platform::TextField* field);
+    void applyFocusRequests();
     [[nodiscard]] std::string visibleSummary();
 
     platform::Stage stage_{metrics, images};
@@ -131,6 +136,7 @@ private:
     platform::Services services_;
     platform::ScreenManager manager_{services_, registry_};
     platform::Point finger_;
+    std::map<const platform::TextField*, std::uint64_t> focusSeen_;  // compared, never dereferenced
 };
 
 }  // namespace sim
