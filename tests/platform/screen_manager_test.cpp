@@ -6,6 +6,7 @@
 #include "platform/metrics.h"
 #include "platform/screen_manager.h"
 #include "platform/widgets/image_button.h"
+#include "platform/widgets/table_view.h"
 #include "sim/sim_fixture.h"
 
 namespace {
@@ -89,6 +90,33 @@ TEST_F(ScreenManagerTest, OnlyTheFirstOfTwoNavigationsInOneEventIsTaken) {
     sim.finishTransition();
     EXPECT_EQ(sim.current(), "b");
     EXPECT_FALSE(sim.showsText("c"));
+}
+
+TEST_F(ScreenManagerTest, RowPressAndTapOpenOnlyOneScreen) {
+    int asks = 0;
+    sim.registry().add("list", [this, &asks](Json) {
+        auto s = std::make_shared<ProbeScreen>(sim.services(), nullptr, "list", builds["list"]);
+        s->onBuild = [this, &asks, raw = s.get()] {
+            auto& table = raw->root().add(std::make_unique<platform::TableView>(sim.runtime(), 768, 800));
+            table.setPosition(0, 300);
+            const auto go = [this, &asks] {
+                ++asks;
+                manager().open("b", Transition::Forward);
+            };
+            table.addRow({.height = 0, .section = false,
+                          .build = [](platform::Group& row, double) {
+                              row.add(std::make_unique<platform::Text>("Matemáticas", platform::Font{26, true}, platform::metrics::kBlack));
+                          },
+                          .onPress = go, .onTap = go});
+        };
+        return s;
+    });
+    sim.openScreen("list");
+    sim.tap("Matemáticas");
+    sim.finishTransition();
+    EXPECT_EQ(builds["b"], 1);
+    EXPECT_EQ(asks, 1) << "the release arrives during the transition and is dropped";
+    EXPECT_EQ(sim.current(), "b");
 }
 
 TEST_F(ScreenManagerTest, NavigationDuringTransitionIsIgnoredUntilItEnds) {
