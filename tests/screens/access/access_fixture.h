@@ -4,7 +4,9 @@
 // stored, nobody signed in), the access screens registered, and stand-ins
 // for the three menus so the routing after sign-in is observable.
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,7 @@ enum class Came { Instantly, FromRight, FromLeft, Fading };
 class AccessTest : public sim::SimFixture {
 protected:
     AccessTest() {
+        useCatalogSizes();
         auto db = store.openDatabase();
         EXPECT_TRUE(store.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
         EXPECT_TRUE(store.updateTableConfigurationUrl(db, kProjectUrl));
@@ -66,6 +69,20 @@ protected:
         // Pending callbacks hold screens that point into this fixture.
         sim.http.dropPending();
         sim.alerts.dropPending();
+    }
+
+    // The artwork is not built for these tests: images take the sizes the
+    // catalog gives them, so buttons without a box of their own can be tapped.
+    void useCatalogSizes() {
+        std::ifstream catalog(std::string(TELVA_SOURCE_DIR) + "/images/catalog");
+        ASSERT_TRUE(catalog) << "images/catalog not found";
+        std::string line;
+        while (std::getline(catalog, line)) {
+            std::istringstream fields(line);
+            std::string file;
+            double width = 0, height = 0;
+            if (fields >> file >> width >> height) sim.images.setSize(file, {width, height});
+        }
     }
 
     // ---- what was sent
