@@ -1,0 +1,205 @@
+#include "core/list_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "core/util/bodies.h"
+#include "core/util/values.h"
+#include "sim/sim_fixture.h"
+
+namespace {
+
+namespace util = core::util;
+using platform::Json;
+
+constexpr const char* kProject = "https://project.example.test/services";
+constexpr std::string_view kNombre = "nombre", kDetalle = "detalle";
+
+// A list screen as the screens write them: frame, request, rows, taps.
+class Ejemplo final : public core::ListScreen {
+public:
+    using ListScreen::ListScreen;
+    static inline std::vector<Json> taps;
+
+private:
+    core::Frame frame() override {
+        return {.title = "notas", .back = "ScreenMenu", .menu = "ScreenMenu", .banner = "backnotas.jpg"};
+    }
+    std::optional<util::Call> request() override {
+        log("request built");
+        return util::Call{.path = "/notf81/srcalumnos/fetch", .body = util::encoded(util::jsonBodyFetchNotas())};
+    }
+    void row(const Json& r) override {
+        addRow(r, {util::text(r, kNombre), util::text(r, kDetalle)}, {.firstInAppColour = true, .opens = true});
+    }
+    void tapped(const Json& r) override {
+        taps.push_back(r);
+        if (!util::truthy(params(), "stay")) open("destino", platform::Transition::Forward, {{"fila", r}});
+    }
+};
+
+class Blank final : public platform::Screen {
+public:
+    Blank(core::Context&, Json params) : Screen(std::move(params)) {}
+    void build() override {}
+};
+
+// A prepared store and a context over the sim, with the example screen registered.
+class ListScreenTest : public sim::SimFixture {
+protected:
+    ListScreenTest() {
+        util::Database db = store.openDatabase();
+        EXPECT_TRUE(store.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
+        EXPECT_TRUE(store.updateTableConfigurationUrl(db, kProject));
+        store.setColorApp(std::string("#1E90FF"));
+        store.setCodPerfil("1");
+        for (const char* image : {"images/volver.png", "images/botonMenuControl.png"}) {
+            sim.images.setSize(image, {96, 96});
+        }
+        sim.images.setSize("images/titulo_notas.png", {480, 72});
+        sim.images.setSize("images/rowArrow.png", {24, 40});
+        sim.registry().add("ejemplo", core::make<Ejemplo>(context));
+        sim.registry().add("ScreenMenu", core::make<Blank>(context));
+        sim.registry().add("destino", core::make<Blank>(context));
+        Ejemplo::taps.clear();
+    }
+    void answerRows(Json reply) { sim.http.answerJson("/notf81/srcalumnos/fetch", reply); }
+
+    util::Store store{sim.dirs.documentsDir(), "https://status.example.test"};
+    util::Client client{sim.services(), store};
+    core::Settings settings{"https://status.example.test", kProject, "0123456789abcdef0123456789abcdef"};
+    core::Session session;
+    core::Context context{sim.services(), store, client, settings, session};
+};
+
+const Json kThreeRows = {{"status", 0},
+                         {"totalRows", 2},
+                         {"response",
+                          {{{"nombre", "Ingeniería"}, {"detalle", "Semestre 3"}},
+                           {{"nombre", "Derecho"}, {"detalle", 4.5}},
+                           {{"nombre", "Tercera"}, {"detalle", "no se muestra"}}}}};
+
+TEST_F(ListScreenTest, LogsItsIdentifierFirstThenSendsTheRequestWithTheIndicatorOn) {
+    sim.openScreen("ejemplo");
+    const auto& lines = sim.log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "FILE: ejemplo");
+    EXPECT_EQ(lines[1], "request built");
+    ASSERT_EQ(sim.http.requests().size(), 1u);
+    EXPECT_EQ(sim.http.requests()[0].url, std::string(kProject) + "/notf81/srcalumnos/fetch?usuario=" +
+                                              *store.getJsonUsuario());
+    EXPECT_TRUE(sim.alerts.busy());
+}
+
+TEST_F(ListScreenTest, FrameShowsHeaderPiecesAndTheBannerFromImages) {
+    sim.openScreen("ejemplo");
+    EXPECT_TRUE(sim.showsImage("images/volver.png"));
+    EXPECT_TRUE(sim.showsImage("images/titulo_notas.png"));
+    EXPECT_TRUE(sim.showsImage("images/botonMenuControl.png"));
+    EXPECT_TRUE(sim.showsImage("images/backnotas.jpg"));
+}
+
+TEST_F(ListScreenTest, BannerAtTheTopOfTheResourcesWins) {
+    sim.writeResource("backnotas.jpg", "override");
+    sim.openScreen("ejemplo");
+    EXPECT_TRUE(sim.showsImage("backnotas.jpg"));
+    EXPECT_FALSE(sim.showsImage("images/backnotas.jpg"));
+}
+
+TEST_F(ListScreenTest, HeaderBandIsInTheAppColour) {
+    sim.openScreen("ejemplo");
+    bool found = false;
+    for (const auto& child : sim.screens().current()->root().children()) {
+        if (const auto* rect = dynamic_cast<const platform::Rect*>(child.get()); rect && rect->y() == 0 &&
+                                                                                 rect->size().height == core::kHeaderHeight) {
+            EXPECT_EQ(rect->fill(), platform::Color::rgb(30, 144, 255));
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ListScreenTest, FillsAtMostTotalRowsRowsInOrder) {
+    sim.openScreen("ejemplo");
+    answerRows(kThreeRows);
+    EXPECT_FALSE(sim.alerts.busy());
+    EXPECT_TRUE(sim.showsText("Ingeniería"));
+    EXPECT_TRUE(sim.showsText("Semestre 3"));
+    EXPECT_TRUE(sim.showsText("Derecho"));
+    EXPECT_TRUE(sim.showsText("4.5"));
+    EXPECT_FALSE(sim.showsText("Tercera"));
+    EXPECT_FALSE(sim.showsText(core::kEmptyText));
+    EXPECT_TRUE(sim.showsImage("images/rowArrow.png"));
+}
+
+TEST_F(ListScreenTest, EmptyTextOnlyWhenAReplyHasNoRows) {
+    const struct { const char* name; std::function<void(sim::Sim&)> reply; bool empty, alert; } cases[] = {
+        {"totalRows 0", [](sim::Sim& s) { s.http.answerJson("/notf81", {{"status", 0}, {"totalRows", 0}, {"response", Json::array()}}); }, true, false},
+        {"no response", [](sim::Sim& s) { s.http.answerJson("/notf81", {{"status", 0}}); }, true, false},
+        {"announced rows missing", [](sim::Sim& s) { s.http.answerJson("/notf81", {{"status", 0}, {"totalRows", 5}, {"response", "x"}}); }, true, false},
+        {"refused", [](sim::Sim& s) { s.http.answerJson("/notf81", {{"status", -1}, {"errors", {{"form", "No"}}}}); }, false, true},
+        {"not json", [](sim::Sim& s) { s.http.answer("/notf81", 500, "<html>"); }, false, true},
+        {"network", [](sim::Sim& s) { s.http.fail("/notf81"); }, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Sim s;
+        util::Store st{s.dirs.documentsDir(), "https://status.example.test"};
+        {
+            util::Database db = st.openDatabase();
+            ASSERT_TRUE(st.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
+        }
+        util::Client cl{s.services(), st};
+        core::Context ctx{s.services(), st, cl, settings, session};
+        s.registry().add("ejemplo", core::make<Ejemplo>(ctx));
+        s.openScreen("ejemplo");
+        c.reply(s);
+        s.settle();
+        EXPECT_EQ(s.showsText(core::kEmptyText), c.empty);
+        EXPECT_EQ(!s.alerts.shown().empty(), c.alert);
+        EXPECT_FALSE(s.alerts.busy());
+    }
+}
+
+TEST_F(ListScreenTest, ARowTouchActsOnceAndPassesTheRow) {
+    sim.openScreen("ejemplo");
+    answerRows(kThreeRows);
+    ASSERT_TRUE(sim.tap("Derecho"));
+    ASSERT_EQ(Ejemplo::taps.size(), 1u);
+    EXPECT_EQ(util::text(Ejemplo::taps[0], "nombre"), "Derecho");
+    EXPECT_EQ(sim.current(), "destino");
+    sim.finishTransition();
+    EXPECT_EQ(sim.screens().current()->params(), (Json{{"fila", kThreeRows["response"][1]}}));
+}
+
+TEST_F(ListScreenTest, PressThenTapOfOneTouchActsOnceEvenWithoutNavigation) {
+    sim.openScreen("ejemplo", {{"stay", true}});
+    answerRows(kThreeRows);
+    ASSERT_TRUE(sim.tap("Derecho"));
+    EXPECT_EQ(Ejemplo::taps.size(), 1u);
+    ASSERT_TRUE(sim.tap("Ingeniería"));
+    ASSERT_EQ(Ejemplo::taps.size(), 2u);
+    EXPECT_EQ(util::text(Ejemplo::taps[1], "nombre"), "Ingeniería");
+}
+
+TEST_F(ListScreenTest, BackAndMenuButtonsOpenTheirTargetsWithTheBackTransition) {
+    for (const char* image : {"images/volver.png", "images/botonMenuControl.png"}) {
+        SCOPED_TRACE(image);
+        sim.openScreen("ejemplo");
+        ASSERT_TRUE(sim.tapImage(image));
+        EXPECT_EQ(sim.current(), "ScreenMenu");
+        EXPECT_LT(sim.screens().current()->root().x(), 0);  // slides in from the left
+        sim.finishTransition();
+    }
+}
+
+TEST_F(ListScreenTest, LateReplyToALeftScreenIsHandledWithoutDrawing) {
+    sim.openScreen("ejemplo");
+    sim.openScreen("ScreenMenu");
+    EXPECT_EQ(sim.current(), "ScreenMenu");
+    sim.http.answerJson("/notf81/srcalumnos/fetch", {{"status", -7}, {"errors", {{"form", "tarde"}}}});
+    ASSERT_EQ(sim.alerts.shown().size(), 1u);
+    EXPECT_EQ(sim.alerts.shown()[0].text, "tarde");
+    EXPECT_EQ(sim.current(), "ScreenMenu");
+}
+
+}  // namespace
