@@ -1,8 +1,12 @@
+#include "screens/menus/menu_shell.h"
 #include "screens/register.h"
 
 namespace screens {
 
-// Screens of this subsystem register here, one line per identifier.
-void registerMenuScreens(platform::ScreenRegistry& /*registry*/, core::Context& /*context*/) {}
+void registerMenuScreens(platform::ScreenRegistry& registry, core::Context& context) {
+    registerScreenMenu(registry, context);
+    registerScreenMenuDocente(registry, context);
+    registerScreenMenuOtro(registry, context);
+}
 
 }  // namespace screens
