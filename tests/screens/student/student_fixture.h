@@ -108,10 +108,16 @@ protected:
     void open(const std::string& identifier, Json params = nullptr) {
         ASSERT_TRUE(sim.openScreen(identifier, std::move(params)));
     }
-    // Opens `identifier` and answers its one request with `reply`.
+    // Opens `identifier` and answers its request (the last one sent, which
+    // must be to `path`) with `reply`.
     void openWith(const std::string& identifier, const std::string& path, const Json& reply, Json params = nullptr) {
         open(identifier, std::move(params));
-        sim.http.answerJson(path, reply);
+        answerLast(path, reply);
+    }
+    void answerLast(const std::string& path, const Json& reply) {
+        ASSERT_FALSE(sim.http.requests().empty());
+        EXPECT_EQ(sim.http.last().url.rfind(std::string(kProjectUrl) + path + "?", 0), 0u) << sim.http.last().url;
+        sim.http.answer(sim.http.requests().size() - 1, 200, reply.dump());
         sim.settle();
     }
     void tapAndFinish(std::string_view text) {
