@@ -1,14 +1,16 @@
-// The `telva` app: the Qt backend with, for now, the placeholder screens.
+// The `telva` app: the Qt backend running the start-up chain.
 
+#include "core/app_main.h"
+#include "core/config.h"
 #include "platform/qt/backend.h"
-#include "platform/qt/placeholder_screens.h"
 #include "platform/screen_manager.h"
-#include "platform/services.h"
+#include "screens/register.h"
 
 int main(int argc, char** argv) {
     platform::ScreenRegistry registry;
     platform::qt::Backend backend(argc, argv, registry);
-    platform::qt::registerPlaceholderScreens(registry, backend.services());
-    backend.services().screens.open(platform::qt::kPlaceholderScreen, platform::Transition::None);
+    core::App app(backend.services(), registry, core::Settings::fromEnvironment());
+    app.registerScreens = screens::registerAllScreens;
+    app.start();
     return backend.run();
 }
