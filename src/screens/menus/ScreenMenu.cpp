@@ -1,8 +1,5 @@
 // The student's home menu: the profile-only drawer, no period in the footer.
 
-#include <utility>
-
-#include "core/context.h"
 #include "screens/menus/menu_shell.h"
 
 namespace screens {
@@ -23,16 +20,10 @@ MenuFilling studentOptions() {
             }};
 }
 
-class ScreenMenu final : public MenuShell {
-public:
-    ScreenMenu(core::Context& context, platform::Json params)
-        : MenuShell(context, std::move(params), studentOptions()) {}
-};
-
 }  // namespace
 
 void registerScreenMenu(platform::ScreenRegistry& registry, core::Context& context) {
-    registry.add("ScreenMenu", core::make<ScreenMenu>(context));
+    registerMenu(registry, context, "ScreenMenu", studentOptions());
 }
 
 }  // namespace screens

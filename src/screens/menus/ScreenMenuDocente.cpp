@@ -1,9 +1,6 @@
 // The teacher's home menu: the two-level drawer and the period in the footer,
 // since the teaching and grade-entry screens select by the current period.
 
-#include <utility>
-
-#include "core/context.h"
 #include "screens/menus/menu_shell.h"
 
 namespace screens {
@@ -23,16 +20,10 @@ MenuFilling teacherOptions() {
             }};
 }
 
-class ScreenMenuDocente final : public MenuShell {
-public:
-    ScreenMenuDocente(core::Context& context, platform::Json params)
-        : MenuShell(context, std::move(params), teacherOptions()) {}
-};
-
 }  // namespace
 
 void registerScreenMenuDocente(platform::ScreenRegistry& registry, core::Context& context) {
-    registry.add("ScreenMenuDocente", core::make<ScreenMenuDocente>(context));
+    registerMenu(registry, context, "ScreenMenuDocente", teacherOptions());
 }
 
 }  // namespace screens

@@ -1,9 +1,6 @@
 // The home menu of every other profile: only the personal data, with the
 // two-level drawer to reach a profile or period that offers more.
 
-#include <utility>
-
-#include "core/context.h"
 #include "screens/menus/menu_shell.h"
 
 namespace screens {
@@ -17,16 +14,10 @@ MenuFilling otherOptions() {
             }};
 }
 
-class ScreenMenuOtro final : public MenuShell {
-public:
-    ScreenMenuOtro(core::Context& context, platform::Json params)
-        : MenuShell(context, std::move(params), otherOptions()) {}
-};
-
 }  // namespace
 
 void registerScreenMenuOtro(platform::ScreenRegistry& registry, core::Context& context) {
-    registry.add("ScreenMenuOtro", core::make<ScreenMenuOtro>(context));
+    registerMenu(registry, context, "ScreenMenuOtro", otherOptions());
 }
 
 }  // namespace screens

@@ -28,8 +28,6 @@ namespace util = core::util;
 namespace {
 
 constexpr std::string_view kCodPerfil = "cod_perfil", kNomPerfil = "nom_perfil", kCodPeriodo = "cod_periodo";
-
-constexpr double kSignOutHeight = 80;
 constexpr double kMarkX = 14, kRowTextX = 66, kArrowInset = 20, kCaptionX = 76, kArrowX = 12;
 
 }  // namespace
@@ -37,7 +35,7 @@ constexpr double kMarkX = 14, kRowTextX = 66, kArrowInset = 20, kCaptionX = 76, 
 // ---- geometry ------------------------------------------------------------------------------------
 
 RectF MenuShell::listArea() const {
-    const double bottom = visible_.height - look::kSignOutMargin - kSignOutHeight - look::kListGap;
+    const double bottom = visible_.height - look::kSignOutMargin - look::kSignOutHeight - look::kListGap;
     return {0, look::kListTop, look::kDrawerWidth, bottom - look::kListTop};
 }
 

@@ -39,6 +39,7 @@ inline constexpr double kLinesX = 24;
 inline constexpr double kListTop = 312;
 inline constexpr double kCaptionHeight = 72;  // caption row above a second-level list
 inline constexpr double kRowHeight = 84;
+inline constexpr double kSignOutHeight = 80;  // images/out.png
 inline constexpr double kSignOutMargin = 28;  // below the sign-out button
 inline constexpr double kListGap = 20;        // between the lists and the sign-out button
 

@@ -12,6 +12,7 @@
 #include "platform/animation.h"
 #include "platform/metrics.h"
 #include "platform/runtime.h"
+#include "platform/screen_manager.h"
 #include "platform/services.h"
 #include "screens/menus/menu_look.h"
 
@@ -28,8 +29,6 @@ namespace {
 constexpr std::string_view kNomTercero = "nom_tercero", kPriApellido = "pri_apellido",
                            kSegApellido = "seg_apellido", kSegNombre = "seg_nombre",
                            kNumIdentificacion = "num_identificacion", kDirEmail = "dir_email";
-
-constexpr double kSignOutHeight = 80;
 
 // The downloaded photo may be missing, cut short or an error page saved in
 // its place; only a file that starts like a JPEG or PNG image is drawn.
@@ -48,6 +47,13 @@ MenuShell::MenuShell(core::Context& context, platform::Json params, MenuFilling 
     : ScreenBase(context, std::move(params)), filling_(std::move(filling)) {}
 
 MenuShell::~MenuShell() = default;
+
+void registerMenu(platform::ScreenRegistry& registry, core::Context& context, std::string identifier,
+                  MenuFilling filling) {
+    registry.add(std::move(identifier), [&context, filling = std::move(filling)](platform::Json params) {
+        return std::make_shared<MenuShell>(context, std::move(params), filling);
+    });
+}
 
 void MenuShell::build() {
     logFile();
@@ -182,7 +188,7 @@ void MenuShell::addSignOut() {
     signOut_ = &drawer_->add(std::make_unique<platform::ImageButton>(std::string(look::kSignOut),
                                                                      std::string(look::kSignOutPressed)));
     signOut_->setAnchor(0.5, 0);
-    signOut_->setPosition(look::kDrawerWidth / 2, visible_.height - look::kSignOutMargin - kSignOutHeight);
+    signOut_->setPosition(look::kDrawerWidth / 2, visible_.height - look::kSignOutMargin - look::kSignOutHeight);
     signOut_->setVisible(false);
     signOut_->onTap = [this] { signOut(); };
 }

@@ -134,7 +134,10 @@ private:
     std::string periodoSeleccionado_;
 };
 
-// ---- registration (one function per menu file)
+// ---- registration: the identifier is also the menu a period switch reopens
+void registerMenu(platform::ScreenRegistry& registry, core::Context& context, std::string identifier,
+                  MenuFilling filling);
+// One function per menu file.
 void registerScreenMenu(platform::ScreenRegistry& registry, core::Context& context);
 void registerScreenMenuDocente(platform::ScreenRegistry& registry, core::Context& context);
 void registerScreenMenuOtro(platform::ScreenRegistry& registry, core::Context& context);
