@@ -1,5 +1,7 @@
 #include "qt_e2e.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -8,6 +10,11 @@
 #include "platform/qt/content_window.h"
 
 namespace e2e {
+
+QPointF expectedWindowPoint(QSize window, platform::Point content) {
+    const double s = std::min(window.width() / 768.0, window.height() / 1366.0);
+    return {(window.width() - 768 * s) / 2 + content.x * s, (window.height() - 1366 * s) / 2 + content.y * s};
+}
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     QElapsedTimer timer;

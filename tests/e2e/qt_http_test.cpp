@@ -136,6 +136,8 @@ TEST_F(HttpTest, FailuresAreNetworkErrorsOrTimeOuts) {
         {"stalled past its time-out", server.url("/slow"), 300ms, NetError::TimedOut},
         {"nothing listening", "http://127.0.0.1:" + std::to_string(e2e::closedPort()) + "/x", 0ms, NetError::Network},
         {"not a URL at all", "nada", 0ms, NetError::Network},
+        {"TLS that cannot be verified (here: no TLS at all)", "https://127.0.0.1:" + std::to_string(server.port()) + "/x",
+         3000ms, NetError::Network},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

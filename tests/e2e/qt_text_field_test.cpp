@@ -18,9 +18,9 @@ namespace {
 using platform::FieldPhase;
 
 QRect expectedGeometry(QSize window, const platform::RectF& content) {
-    const double s = std::min(window.width() / 768.0, window.height() / 1366.0);
-    const QPointF offset((window.width() - 768 * s) / 2, (window.height() - 1366 * s) / 2);
-    return QRectF(offset + QPointF(content.x * s, content.y * s), QSizeF(content.width * s, content.height * s)).toRect();
+    const QPointF topLeft = e2e::expectedWindowPoint(window, {content.x, content.y});
+    const QPointF bottomRight = e2e::expectedWindowPoint(window, {content.x + content.width, content.y + content.height});
+    return QRectF(topLeft, bottomRight).toRect();
 }
 
 class TextFieldTest : public ::testing::Test, public e2e::BackendFixture {

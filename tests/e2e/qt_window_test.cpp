@@ -21,13 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Point;
 using platform::TouchPhase;
-
-// Where a content point must land in a window of this size: the content area
-// scaled to fit with its aspect kept, centred.
-QPointF expectedWindowPoint(QSize window, Point content) {
-    const double s = std::min(window.width() / 768.0, window.height() / 1366.0);
-    return {(window.width() - 768 * s) / 2 + content.x * s, (window.height() - 1366 * s) / 2 + content.y * s};
-}
+using e2e::expectedWindowPoint;
 
 // The colour under a window point (logical pixels) of a grabbed frame, which
 // has device pixels.

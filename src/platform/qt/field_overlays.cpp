@@ -41,9 +41,11 @@ namespace {
 
 struct LaterDeleter {
     void operator()(FieldEditor* editor) const {
-        editor->hide();
-        editor->disconnect();
+        // Silenced before hiding: a focused editor reports the loss of focus,
+        // and its node is gone (or we are being destroyed).
         editor->onFocus = nullptr;
+        editor->disconnect();
+        editor->hide();
         editor->deleteLater();  // we may be inside one of its own signals
     }
 };

@@ -12,7 +12,7 @@ namespace platform::qt {
 
 struct NetworkHttp::Pending {
     std::function<void(HttpReply)> done;
-    QNetworkReply* reply = nullptr;   // owned: deleted in finish() or with the client
+    QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
     std::unique_ptr<QSaveFile> file;  // downloads only; never committed unless complete
     QByteArray body;
     bool tooLarge = false, writeFailed = false;
@@ -70,10 +70,11 @@ NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
 }
 
 NetworkHttp::~NetworkHttp() {
+    // Cut our handlers first, so aborting reports to nobody; the manager then
+    // deletes the replies, and unfinished downloads discard their files.
     for (auto& [id, pending] : pending_) {
-        QObject::disconnect(pending->reply, nullptr, nullptr, nullptr);
+        QObject::disconnect(pending->reply, nullptr, &context_, nullptr);
         pending->reply->abort();
-        delete pending->reply;
     }
 }
 
