@@ -1,6 +1,7 @@
 #include "core/util/bodies.h"
 
-#include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace core::util {
 
@@ -8,22 +9,29 @@ namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Sets `key` unless the argument was not given (null).
-void put(OrderedJson& body, const char* key, const Json& value) {
-    if (!value.is_null()) body[key] = value;
+using Member = std::pair<const char*, Json>;
+
+// An object of `members` in the order given; a member whose value is null (an
+// argument not given) is left out.
+OrderedJson object(std::initializer_list<Member> members) {
+    OrderedJson out = OrderedJson::object();
+    for (const auto& [key, value] : members) {
+        if (!value.is_null()) out[key] = value;
+    }
+    return out;
 }
 
-OrderedJson withOperation(const char* operation) {
-    OrderedJson body = OrderedJson::object();
-    body["operationType"] = operation;
-    return body;
-}
-
-OrderedJson sorted(std::initializer_list<const char*> fields) {
+// jsonBodyFetch() with further members.
+OrderedJson fetchWith(std::initializer_list<std::pair<const char*, OrderedJson>> members) {
     OrderedJson body = jsonBodyFetch();
-    body["sortBy"] = OrderedJson::array();
-    for (const char* f : fields) body["sortBy"].push_back(f);
+    for (const auto& [key, value] : members) body[key] = value;
     return body;
+}
+
+OrderedJson sortBy(std::initializer_list<const char*> fields) {
+    OrderedJson list = OrderedJson::array();
+    for (const char* f : fields) list.push_back(f);
+    return list;
 }
 
 }  // namespace
@@ -82,185 +90,103 @@ std::string encoded(const Json& body) { return base64(jsonText(body)); }
 
 // ---- basic read bodies
 
-OrderedJson jsonBodyFetch() {
-    OrderedJson body = withOperation("fetch");
-    body["startRow"] = 0;
-    body["exportID"] = "all";
-    return body;
-}
+OrderedJson jsonBodyFetch() { return object({{"operationType", "fetch"}, {"startRow", 0}, {"exportID", "all"}}); }
 
-OrderedJson jsonBodyFetchPerfil() { return sorted({"cod_perfil"}); }
+OrderedJson jsonBodyFetchPerfil() { return fetchWith({{"sortBy", sortBy({"cod_perfil"})}}); }
 
 OrderedJson jsonBodyLogin(const Json& userName, const Json& password, const Json& imei) {
-    OrderedJson body = OrderedJson::object();
-    body["auth"] = "1";
-    body["notClose"] = false;
-    put(body, "userName", userName);
-    put(body, "password", password);
-    body["codIdioma"] = "es";
-    body["release"] = false;
-    put(body, "imei", imei);
-    return body;
+    return object({{"auth", "1"}, {"notClose", false}, {"userName", userName}, {"password", password},
+                   {"codIdioma", "es"}, {"release", false}, {"imei", imei}});
 }
 
 // ---- family A
 
 OrderedJson jsonBodyFetchPeriodo() { return jsonBodyFetch(); }
-OrderedJson jsonBodyFetchPagos() { return sorted({"-fec_pago"}); }
-OrderedJson jsonBodyFetchNotas() { return sorted({"-fec_matricula"}); }
-OrderedJson jsonBodyFetchMateriasMatricula() { return sorted({"-ind_obligatoria", "num_nivel"}); }
+OrderedJson jsonBodyFetchPagos() { return fetchWith({{"sortBy", sortBy({"-fec_pago"})}}); }
+OrderedJson jsonBodyFetchNotas() { return fetchWith({{"sortBy", sortBy({"-fec_matricula"})}}); }
+OrderedJson jsonBodyFetchMateriasMatricula() { return fetchWith({{"sortBy", sortBy({"-ind_obligatoria", "num_nivel"})}}); }
 
 OrderedJson jsonBodyFetchMatricula(const Json& idTercero) {
-    OrderedJson body = jsonBodyFetch();
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    data["estado"] = true;
-    put(data, "id_tercero", idTercero);
-    return body;
+    return fetchWith({{"data", object({{"estado", true}, {"id_tercero", idTercero}})}});
 }
 
 OrderedJson jsonBodyFetchSemaforo(const Json& indColor) {
-    OrderedJson body = jsonBodyFetch();
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "ind_color", indColor);
-    return body;
+    return fetchWith({{"data", object({{"ind_color", indColor}})}});
 }
 
 OrderedJson jsonBodyTerceroPrograma(const Json& idTercero, const Json& codPeriodo) {
-    OrderedJson body = jsonBodyFetch();
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "cod_periodo", codPeriodo);
-    put(data, "id_tercero", idTercero);
-    data["estado"] = true;
-    return body;
+    return fetchWith({{"data", object({{"cod_periodo", codPeriodo}, {"id_tercero", idTercero}, {"estado", true}})}});
 }
 
 OrderedJson jsonBodyDocentePrograma(const Json& numIdentificacion, const Json& codPeriodo) {
-    OrderedJson body = jsonBodyFetch();
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    data["estado"] = true;
-    put(data, "num_identificacion", numIdentificacion);
-    put(data, "cod_periodo", codPeriodo);
-    return body;
+    return fetchWith(
+        {{"data", object({{"estado", true}, {"num_identificacion", numIdentificacion}, {"cod_periodo", codPeriodo}})}});
 }
 
 OrderedJson jsonBodyNotGrupo(const Json& idGrupo, const Json& sortField) {
-    OrderedJson body = jsonBodyFetch();
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "id_grupo", idGrupo);
-    body["sortBy"] = OrderedJson::array({sortField.is_null() ? OrderedJson("num_nota") : OrderedJson(sortField)});
-    return body;
+    const OrderedJson sort = OrderedJson::array({sortField.is_null() ? OrderedJson("num_nota") : OrderedJson(sortField)});
+    return fetchWith({{"data", object({{"id_grupo", idGrupo}})}, {"sortBy", sort}});
 }
 
 OrderedJson jsonBodyUsuario(const Json& idTercero) {
-    OrderedJson body = jsonBodyFetch();
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "id_tercero", idTercero);
-    data["estado"] = true;
-    return body;
+    return fetchWith({{"data", object({{"id_tercero", idTercero}, {"estado", true}})}});
 }
 
 // ---- family B
 
 OrderedJson jsonBodyPerfil(const Json& codPerfil) {
-    OrderedJson body = withOperation("update");
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    data["emp_perfil"] = 1;
-    put(data, "cod_perfil", codPerfil);
-    data["ind_defecto"] = true;
+    OrderedJson body = object({{"operationType", "update"}});
+    body["data"] = object({{"emp_perfil", 1}, {"cod_perfil", codPerfil}, {"ind_defecto", true}});
     // The service wants these old values whatever the user and profile.
-    body["oldValues"] = OrderedJson{{"cod_perfil", "3"},   {"nom_perfil", "Docente"}, {"emp_perfil", 1},
-                                    {"id_tercero", 65},    {"ind_defecto", false},    {"ind_activo", true},
-                                    {"act_inicial", "basf21"}};
+    body["oldValues"] = object({{"cod_perfil", "3"}, {"nom_perfil", "Docente"}, {"emp_perfil", 1}, {"id_tercero", 65},
+                                {"ind_defecto", false}, {"ind_activo", true}, {"act_inicial", "basf21"}});
     return body;
 }
 
 OrderedJson jsonBodyPeriodo(const Json& idTercero, const Json& codPeriodo) {
-    OrderedJson body = withOperation("update");
-    body["dataSource"] = "BASF10_SRCTERPERIODODATASOURCE";
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "id_tercero", idTercero);
-    data["ind_defecto"] = true;
-    OrderedJson& old = body["oldValues"] = OrderedJson::object();
-    old["num_criteria"] = 1;
-    put(old, "id_tercero", idTercero);
-    put(old, "cod_periodo", codPeriodo);
-    old["ind_defecto"] = false;
-    old["ind_activo"] = true;
+    OrderedJson body = object({{"operationType", "update"}, {"dataSource", "BASF10_SRCTERPERIODODATASOURCE"}});
+    body["data"] = object({{"id_tercero", idTercero}, {"ind_defecto", true}});
+    body["oldValues"] = object({{"num_criteria", 1}, {"id_tercero", idTercero}, {"cod_periodo", codPeriodo},
+                                {"ind_defecto", false}, {"ind_activo", true}});
     return body;
 }
 
 OrderedJson jsonBodyIngNota(const Json& idTercero, const Json& idAlumPrograma, const Json& valNota, const Json& idGrupo,
                             const Json& numNota, const Json& numFallas, const Json& obsNota) {
-    OrderedJson body = withOperation("update");
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "id_tercero", idTercero);
-    put(data, "id_alum_programa", idAlumPrograma);
-    put(data, "val_nota", valNota);
-    put(data, "num_fallas", numFallas);
-    put(data, "obs_nota", obsNota);
-    OrderedJson& old = body["oldValues"] = OrderedJson::object();
-    old["num_criteria"] = 1;
-    put(old, "id_tercero", idTercero);
-    put(old, "id_alum_programa", idAlumPrograma);
-    old["num_identificacion"] = "";
-    old["nom_largo"] = "";
-    old["cod_alumno"] = "";
-    put(old, "id_grupo", idGrupo);
-    put(old, "num_nota", numNota);
-    old["num_fallas"] = 0;
-    old["num_fallas_x_tard"] = 0;
-    old["tot_fallas"] = 0;
-    put(old, "val_nota", valNota);
-    old["est_pago"] = true;
-    old["est_sancion"] = false;
-    old["est_pag_san"] = true;
-    old["ind_nsp"] = false;
-    old["sqloperator"] = "";
+    OrderedJson body = object({{"operationType", "update"}});
+    body["data"] = object({{"id_tercero", idTercero}, {"id_alum_programa", idAlumPrograma}, {"val_nota", valNota},
+                           {"num_fallas", numFallas}, {"obs_nota", obsNota}});
+    body["oldValues"] = object({{"num_criteria", 1}, {"id_tercero", idTercero}, {"id_alum_programa", idAlumPrograma},
+                                {"num_identificacion", ""}, {"nom_largo", ""}, {"cod_alumno", ""},
+                                {"id_grupo", idGrupo}, {"num_nota", numNota}, {"num_fallas", 0},
+                                {"num_fallas_x_tard", 0}, {"tot_fallas", 0}, {"val_nota", valNota},
+                                {"est_pago", true}, {"est_sancion", false}, {"est_pag_san", true}, {"ind_nsp", false},
+                                {"sqloperator", ""}});
     return body;
 }
 
 OrderedJson jsonBodyAsistencia(const Json& idGrupo, const Json& idHorario, const Json& idAlumPrograma,
                                const Json& indAsistencia, const Json& indLlegadaTarde, const Json& indExcusa) {
-    OrderedJson body = withOperation("update");
-    body["exportID"] = "all";
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "id_alum_programa", idAlumPrograma);
-    put(data, "ind_asistencia", indAsistencia);
-    put(data, "ind_llegada_tarde", indLlegadaTarde);
-    put(data, "ind_excusa", indExcusa);
-    OrderedJson& old = body["oldValues"] = OrderedJson::object();
-    old["num_criteria"] = 1;
-    put(old, "id_horario", idHorario);
-    put(old, "id_alum_programa", idAlumPrograma);
-    put(old, "id_grupo", idGrupo);
-    // Fixed old values the service expects for every class, "37200" a text
-    // and 42600 a number as it has always received them.
-    old["fec_inicio"] = "2015-10-13 00:00:00.0";
-    old["hor_inicio"] = "37200";
-    old["hor_fin"] = 42600;
-    old["not_definitiva"] = 0;
-    old["est_pago"] = true;
-    old["ind_asistencia"] = false;
-    old["ind_llegada_tarde"] = false;
-    old["ind_habilitado"] = false;
-    old["ind_excusa"] = false;
-    old["tot_fallas"] = 3;
-    old["sqloperator"] = "";
+    OrderedJson body = object({{"operationType", "update"}, {"exportID", "all"}});
+    body["data"] = object({{"id_alum_programa", idAlumPrograma}, {"ind_asistencia", indAsistencia},
+                           {"ind_llegada_tarde", indLlegadaTarde}, {"ind_excusa", indExcusa}});
+    // Fixed old values the service expects for every class: "37200" a text
+    // and 42600 a number, as it has always received them.
+    body["oldValues"] = object({{"num_criteria", 1}, {"id_horario", idHorario}, {"id_alum_programa", idAlumPrograma},
+                                {"id_grupo", idGrupo}, {"fec_inicio", "2015-10-13 00:00:00.0"},
+                                {"hor_inicio", "37200"}, {"hor_fin", 42600}, {"not_definitiva", 0},
+                                {"est_pago", true}, {"ind_asistencia", false}, {"ind_llegada_tarde", false},
+                                {"ind_habilitado", false}, {"ind_excusa", false}, {"tot_fallas", 3},
+                                {"sqloperator", ""}});
     return body;
 }
 
 OrderedJson jsonBodyAsisDocente(const Json& idCroDocente, const Json& indUtilizada, const Json& justificacion) {
-    OrderedJson body = withOperation("update");
-    body["exportID"] = "all";
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "id_cro_docente", idCroDocente);
-    put(data, "ind_utilizada", indUtilizada);
-    OrderedJson& old = body["oldValues"] = OrderedJson::object();
-    old["num_criteria"] = 1;
-    put(old, "id_cro_docente", idCroDocente);
-    old["ind_utilizada"] = !(indUtilizada.is_boolean() && indUtilizada.get<bool>());
-    put(old, "justificacion", justificacion);
-    old["sqloperator"] = "";
+    OrderedJson body = object({{"operationType", "update"}, {"exportID", "all"}});
+    body["data"] = object({{"id_cro_docente", idCroDocente}, {"ind_utilizada", indUtilizada}});
+    const bool used = indUtilizada.is_boolean() && indUtilizada.get<bool>();
+    body["oldValues"] = object({{"num_criteria", 1}, {"id_cro_docente", idCroDocente}, {"ind_utilizada", !used},
+                                {"justificacion", justificacion}, {"sqloperator", ""}});
     return body;
 }
 
@@ -268,21 +194,12 @@ OrderedJson jsonBodyMatricula(const Json& idTemMatricula, const Json& codUnidad,
                               const Json& codMateria, const Json& codPeriodo, const Json& idGrupo, const Json& numCupo,
                               const Json& indEquivalencia, const Json& indCruce, const Json& indMatTemporal,
                               const Json& idDivGrupo) {
-    OrderedJson body = withOperation("update");
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    data["num_criteria"] = 1;
-    put(data, "id_tem_matricula", idTemMatricula);
-    put(data, "cod_unidad", codUnidad);
-    put(data, "cod_pensum", codPensum);
-    put(data, "cod_materia", codMateria);
-    put(data, "cod_periodo", codPeriodo);
-    put(data, "id_grupo", idGrupo);
-    put(data, "num_cupo", numCupo);
-    put(data, "ind_equivalencia", indEquivalencia);
-    put(data, "ind_cruce", indCruce);
-    put(data, "ind_mat_temporal", indMatTemporal);
-    put(data, "id_div_grupo", idDivGrupo);
-    data["des_cruce"] = "OK";
+    OrderedJson body = object({{"operationType", "update"}});
+    body["data"] = object({{"num_criteria", 1}, {"id_tem_matricula", idTemMatricula}, {"cod_unidad", codUnidad},
+                           {"cod_pensum", codPensum}, {"cod_materia", codMateria}, {"cod_periodo", codPeriodo},
+                           {"id_grupo", idGrupo}, {"num_cupo", numCupo}, {"ind_equivalencia", indEquivalencia},
+                           {"ind_cruce", indCruce}, {"ind_mat_temporal", indMatTemporal},
+                           {"id_div_grupo", idDivGrupo}, {"des_cruce", "OK"}});
     return body;
 }
 
@@ -290,19 +207,15 @@ OrderedJson jsonBodyMatricula(const Json& idTemMatricula, const Json& codUnidad,
 
 OrderedJson jsonBodyAddCambioClave(const Json& userName, const Json& currentPassword, const Json& newPassword,
                                    const Json& confirmation) {
-    OrderedJson body = withOperation("add");
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "userNameChange", userName);
-    put(data, "passwordChange", currentPassword);
-    put(data, "pwdNew", newPassword);
-    put(data, "pwdNewConfirm", confirmation);
+    OrderedJson body = object({{"operationType", "add"}});
+    body["data"] = object({{"userNameChange", userName}, {"passwordChange", currentPassword}, {"pwdNew", newPassword},
+                           {"pwdNewConfirm", confirmation}});
     return body;
 }
 
 OrderedJson jsonBodyAddSolicitudClave(const Json& userName) {
-    OrderedJson body = withOperation("add");
-    OrderedJson& data = body["data"] = OrderedJson::object();
-    put(data, "userName", userName);
+    OrderedJson body = object({{"operationType", "add"}});
+    body["data"] = object({{"userName", userName}});
     body["mobile"] = true;
     return body;
 }
@@ -311,20 +224,11 @@ OrderedJson jsonBodyAddSolicitudClave(const Json& userName) {
 
 OrderedJson jsonUsuarioDocente(const Json& idTercero, const Json& numIdentificacion, const Json& codPerfil,
                                const Json& empPerfil, const Json& idEmpresa, const Json& codPeriodo) {
-    OrderedJson token = OrderedJson::object();
-    put(token, "codUsuario", numIdentificacion);  // the identity number, not the user name
-    put(token, "numIdentificacion", numIdentificacion);
-    put(token, "idTercero", idTercero);
-    token["estado"] = true;
-    token["tiempoAgotado"] = false;
-    token["reiniciar"] = false;
-    token["prueba"] = true;
-    put(token, "codPerfil", codPerfil);
-    put(token, "empPerfil", empPerfil);
-    put(token, "idEmpresa", idEmpresa);
-    token["mobile"] = true;
-    put(token, "codPeriodo", codPeriodo);
-    return token;
+    // codUsuario carries the identity number, not the user name.
+    return object({{"codUsuario", numIdentificacion}, {"numIdentificacion", numIdentificacion},
+                   {"idTercero", idTercero}, {"estado", true}, {"tiempoAgotado", false}, {"reiniciar", false},
+                   {"prueba", true}, {"codPerfil", codPerfil}, {"empPerfil", empPerfil}, {"idEmpresa", idEmpresa},
+                   {"mobile", true}, {"codPeriodo", codPeriodo}});
 }
 
 }  // namespace core::util

@@ -37,37 +37,60 @@ Json table(Json rows) {
 }
 
 const Json kNoRows = table(Json::array());
+const core::Settings kSettings{kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"};
+
+void registerStubs(platform::ScreenRegistry& registry, core::Context& context) {
+    for (const char* id : {"intro", "ScreenMenu", "ScreenMenuDocente", "ScreenMenuOtro"}) {
+        registry.add(id, core::make<StubScreen>(context));
+    }
+}
+
+// A record left by an earlier run: signed in, profile "1".
+void writeRecord(sim::Sim& s, std::optional<std::string> numIdentificacion, std::string url = kDefaultProject) {
+    util::Store before(s.dirs.documentsDir(), kStatus);
+    util::Database db = before.openDatabase();
+    ASSERT_TRUE(before.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
+    ASSERT_TRUE(before.updateTableConfigurationUrl(db, url));
+    before.setCodUsuario("ana");
+    if (numIdentificacion) before.setNumIdentificacion(*numIdentificacion);
+    before.setCodPerfil("1");
+}
+
+// Answers the lookup, waits its 1 ms, answers the status check.
+void answerLookupAndStatus(sim::Sim& s, const Json& lookup = kNoRows, const Json& status = kNoRows) {
+    s.http.answerJson("/mantisbug/app_url", lookup);
+    s.advance(1);
+    s.http.answerJson("/mantisbug/estado", status);
+}
+
+// ... and the colour fetch, then waits for the decision.
+void reachDecision(sim::Sim& s, const Json& lookup = kNoRows, const Json& status = kNoRows, const Json& colour = kNoRows) {
+    answerLookupAndStatus(s, lookup, status);
+    s.http.answerJson("/pacf1a/srccolorapp/fetch", colour);
+    s.advance(1);
+}
+
+// One launch on its own simulated platform, for the case tables.
+struct Launch {
+    explicit Launch(const std::function<void(sim::Sim&)>& before = nullptr) {
+        if (before) before(s);
+        app.registerScreens = registerStubs;
+        app.start();
+    }
+    sim::Sim s;
+    core::App app{s.services(), s.registry(), kSettings};
+};
 
 // The start-up on the simulated platform with stub screens for its targets.
 class StartupTest : public sim::SimFixture {
 protected:
-    void start(core::Settings settings = {kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"}) {
+    void start(core::Settings settings = kSettings) {
         app.emplace(sim.services(), sim.registry(), std::move(settings));
-        app->registerScreens = [](platform::ScreenRegistry& registry, core::Context& context) {
-            for (const char* id : {"intro", "ScreenMenu", "ScreenMenuDocente", "ScreenMenuOtro"}) {
-                registry.add(id, core::make<StubScreen>(context));
-            }
-        };
+        app->registerScreens = registerStubs;
         app->start();
     }
-    // A record left by an earlier run.
-    void storedUser(std::optional<std::string> numIdentificacion, std::string url = kDefaultProject) {
-        util::Store before(sim.dirs.documentsDir(), kStatus);
-        util::Database db = before.openDatabase();
-        ASSERT_TRUE(before.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-        ASSERT_TRUE(before.updateTableConfigurationUrl(db, url));
-        before.setCodUsuario("ana");
-        if (numIdentificacion) before.setNumIdentificacion(*numIdentificacion);
-        before.setCodPerfil("1");
-    }
-    // Answers the three status / colour steps and lets the 1 ms steps run.
-    void passStatusAndColour(const Json& lookup = kNoRows, const Json& status = kNoRows, const Json& colour = kNoRows) {
-        sim.http.answerJson("/mantisbug/app_url", lookup);
-        sim.advance(1);
-        sim.http.answerJson("/mantisbug/estado", status);
-        sim.http.answerJson("/pacf1a/srccolorapp/fetch", colour);
-        sim.advance(1);
-    }
+    void storedUser(std::optional<std::string> numIdentificacion) { writeRecord(sim, std::move(numIdentificacion)); }
+    void passStatusAndColour() { reachDecision(sim); }
     [[nodiscard]] util::Store store() const { return util::Store(sim.dirs.documentsDir(), kStatus); }
     [[nodiscard]] std::vector<std::string> urls() const {
         std::vector<std::string> out;
@@ -150,9 +173,8 @@ TEST_F(StartupTest, ProjectUrlLookupDecidesTheProjectUrl) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        core::App a(s.services(), s.registry(), {kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"});
-        a.start();
+        Launch launch;
+        sim::Sim& s = launch.s;
         if (c.reply->is_null()) s.http.answer("/mantisbug/app_url", 200, c.body);
         else s.http.answerJson("/mantisbug/app_url", *c.reply);
         s.advance(1);
@@ -191,12 +213,9 @@ TEST_F(StartupTest, StatusCheckGoesOnUnlessTheFirstRowSaysInactive) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        core::App a(s.services(), s.registry(), {kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"});
-        a.start();
-        s.http.answerJson("/mantisbug/app_url", kNoRows);
-        s.advance(1);
-        s.http.answerJson("/mantisbug/estado", c.reply);
+        Launch launch;
+        sim::Sim& s = launch.s;
+        answerLookupAndStatus(s, kNoRows, c.reply);
         EXPECT_EQ(s.http.requests().size(), c.goesOn ? 3u : 2u);
         if (!c.goesOn) {
             EXPECT_EQ(s.alerts.shown(), (std::vector<ShownAlert>{{"Mensaje", c.message, {"OK"}}}));
@@ -216,12 +235,9 @@ TEST_F(StartupTest, ColourRowsAreStoredInTurnSoTheLastDecides) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        core::App a(s.services(), s.registry(), {kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"});
-        a.start();
-        s.http.answerJson("/mantisbug/app_url", kNoRows);
-        s.advance(1);
-        s.http.answerJson("/mantisbug/estado", kNoRows);
+        Launch launch;
+        sim::Sim& s = launch.s;
+        answerLookupAndStatus(s);
         s.http.answerJson("/pacf1a/srccolorapp/fetch", c.reply);
         util::Database db = util::Store(s.dirs.documentsDir(), kStatus).openDatabase();
         const auto q = db.query("SELECT color FROM configuration");
@@ -277,21 +293,9 @@ TEST_F(StartupTest, PhotoUrlDropsServicesAndUsesZeroWithoutIdentityNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        {
-            util::Store before(s.dirs.documentsDir(), kStatus);
-            util::Database db = before.openDatabase();
-            ASSERT_TRUE(before.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-            if (c.id) before.setNumIdentificacion(*c.id);
-            before.setCodPerfil("1");
-        }
-        core::App a(s.services(), s.registry(), {kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"});
-        a.start();
-        s.http.answerJson("/mantisbug/app_url", table({{{"url_proyecto", c.project}}}));
-        s.advance(1);
-        s.http.answerJson("/mantisbug/estado", kNoRows);
-        s.http.answerJson("/pacf1a/srccolorapp/fetch", kNoRows);
-        s.advance(1);
+        Launch launch([&](sim::Sim& s) { writeRecord(s, c.id); });
+        sim::Sim& s = launch.s;
+        reachDecision(s, table({{{"url_proyecto", c.project}}}));
         EXPECT_EQ(s.http.last().url, c.url);
     }
 }
@@ -371,23 +375,9 @@ TEST_F(StartupTest, FailedAutomaticSignInLeadsToTheIntroAfterItsAlert) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        {
-            util::Store before(s.dirs.documentsDir(), kStatus);
-            util::Database db = before.openDatabase();
-            ASSERT_TRUE(before.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-            before.setCodPerfil("1");
-        }
-        core::App a(s.services(), s.registry(), {kStatus, kDefaultProject, "0123456789abcdef0123456789abcdef"});
-        a.registerScreens = [](platform::ScreenRegistry& registry, core::Context& context) {
-            registry.add("intro", core::make<StubScreen>(context));
-        };
-        a.start();
-        s.http.answerJson("/mantisbug/app_url", kNoRows);
-        s.advance(1);
-        s.http.answerJson("/mantisbug/estado", kNoRows);
-        s.http.answerJson("/pacf1a/srccolorapp/fetch", kNoRows);
-        s.advance(1);
+        Launch launch([](sim::Sim& s) { writeRecord(s, std::nullopt); });
+        sim::Sim& s = launch.s;
+        reachDecision(s);
         c.answer(s);
         s.settle();
         if (c.alert) {
