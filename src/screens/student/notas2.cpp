@@ -43,6 +43,7 @@ private:
         return {.title = "notas",
                 .back = "notas",
                 .menu = "ScreenMenu",
+                .menuTransition = platform::Transition::Forward,
                 .footer = core::FooterStyle::Legend,
                 .legend = {{"images/aprobo.png", "Cancelada"},
                            {"images/sincursar.png", "Adicionada"},

@@ -32,7 +32,11 @@ public:
 
 private:
     core::Frame frame() override {
-        return {.title = "notas", .back = "notas2", .menu = "ScreenMenu", .rowHeight = kItemRowHeight};
+        return {.title = "notas",
+                .back = "notas2",
+                .menu = "ScreenMenu",
+                .menuTransition = platform::Transition::Forward,
+                .rowHeight = kItemRowHeight};
     }
 
     // The definitive grade, centred in the footer band.

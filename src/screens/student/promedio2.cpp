@@ -41,7 +41,6 @@ constexpr double kLevelRowHeight = 230;
 constexpr double kChartHeight = 100;  // the maximum's bar
 constexpr double kBaselineFromBottom = 52;
 constexpr double kBarWidth = 56;
-constexpr double kTitleY = 26;
 constexpr double kValueGap = 20;  // from the baseline down to the value's centre
 constexpr double kLegendSquare = 36;
 
@@ -92,7 +91,11 @@ public:
 
 private:
     core::Frame frame() override {
-        return {.title = "promedio", .back = "promedio", .menu = "ScreenMenu", .footer = core::FooterStyle::Legend,
+        return {.title = "promedio",
+                .back = "promedio",
+                .menu = "ScreenMenu",
+                .menuTransition = platform::Transition::Forward,
+                .footer = core::FooterStyle::Legend,
                 .rowHeight = kLevelRowHeight};
     }
 
@@ -125,13 +128,8 @@ private:
     void row(const core::Json& r) override {
         const auto& nivel = core::util::field(r, kNumNivel);
         if (nivel.is_null() || numberIs(nivel, -1)) return;
-        addCustomRow({.height = kLevelRowHeight, .build = [r](platform::Group& content, double width) {
-                          drawLines(content, {{"NIVEL: " + core::util::text(r, kNumNivel),
-                                               {.size = m::kFontRow, .bold = true}, m::kTextDark}},
-                                    2 * kTitleY);
-                          drawChart(content, r, width);
-                          closeRow(content, width, kLevelRowHeight);
-                      }});
+        addCustomRow(titledRow("NIVEL: " + core::util::text(r, kNumNivel), kLevelRowHeight,
+                               [r](platform::Group& content, double width) { drawChart(content, r, width); }));
     }
 };
 

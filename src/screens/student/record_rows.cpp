@@ -24,6 +24,17 @@ void drawLines(platform::Group& content, const std::vector<StyledLine>& lines, d
     }
 }
 
+platform::RowSpec titledRow(std::string title, double height,
+                            std::function<void(platform::Group& content, double width)> draw) {
+    constexpr double kTitleBand = 52;  // the title is centred in this band at the top
+    return {.height = height,
+            .build = [title = std::move(title), height, draw = std::move(draw)](platform::Group& content, double width) {
+                drawLines(content, {{title, {.size = m::kFontRow, .bold = true}, m::kTextDark}}, kTitleBand);
+                draw(content, width);
+                closeRow(content, width, height);
+            }};
+}
+
 void closeRow(platform::Group& content, double width, double height) {
     constexpr double kWidth = 2;
     content.add(std::make_unique<platform::Line>(platform::Point{0, height - kWidth / 2},

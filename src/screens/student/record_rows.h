@@ -3,6 +3,7 @@
 // Row pieces the student record screens draw themselves (the common text row
 // does not cover styled lines, icons, charts or badges).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct StyledLine {
 
 // Draws `lines` into `content`, spread evenly over `height`, from the left inset.
 void drawLines(platform::Group& content, const std::vector<StyledLine>& lines, double height);
+
+// A row with a bold title at its top, what `draw` puts under it, and a dark
+// line closing it (the averages chart, the summary badges).
+[[nodiscard]] platform::RowSpec titledRow(std::string title, double height,
+                                          std::function<void(platform::Group& content, double width)> draw);
 
 // A dark line along the bottom edge of a row `width` × `height`.
 void closeRow(platform::Group& content, double width, double height);

@@ -35,7 +35,6 @@ constexpr std::array<Badge, 4> kBadges{{
 
 // ---- row geometry (content units)
 constexpr double kPeriodRowHeight = 190;
-constexpr double kTitleY = 28;
 constexpr double kBadgeSize = 110;  // the legend icon drawn large
 constexpr double kBadgeCentreY = 112;
 
@@ -67,8 +66,13 @@ public:
 
 private:
     core::Frame frame() override {
-        return {.title = "resumen", .back = "resumen", .menu = "ScreenMenu", .footer = core::FooterStyle::Legend,
-                .legend = legend(), .rowHeight = kPeriodRowHeight};
+        return {.title = "resumen",
+                .back = "resumen",
+                .menu = "ScreenMenu",
+                .menuTransition = platform::Transition::Forward,
+                .footer = core::FooterStyle::Legend,
+                .legend = legend(),
+                .rowHeight = kPeriodRowHeight};
     }
 
     core::util::Call call() override {
@@ -79,13 +83,8 @@ private:
     bool busy() const override { return false; }
 
     void row(const core::Json& r) override {
-        addCustomRow({.height = kPeriodRowHeight, .build = [r](platform::Group& content, double width) {
-                          drawLines(content, {{"PERIODO: " + core::util::text(r, kCodPeriodo),
-                                               {.size = m::kFontRow, .bold = true}, m::kTextDark}},
-                                    2 * kTitleY);
-                          drawBadges(content, r, width);
-                          closeRow(content, width, kPeriodRowHeight);
-                      }});
+        addCustomRow(titledRow("PERIODO: " + core::util::text(r, kCodPeriodo), kPeriodRowHeight,
+                               [r](platform::Group& content, double width) { drawBadges(content, r, width); }));
     }
 };
 

@@ -61,6 +61,7 @@ private:
         return {.title = "semaforo",
                 .back = "semaforo",
                 .menu = "ScreenMenu",
+                .menuTransition = platform::Transition::Forward,
                 .footer = core::FooterStyle::Legend,
                 .legend = {{"images/todos.png", "Todos", filter(core::util::jsonBodyFetch())},
                            {std::string(kAprobo), "Aprobó", filter(core::util::jsonBodyFetchSemaforo(1))},

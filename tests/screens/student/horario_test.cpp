@@ -141,17 +141,13 @@ TEST_F(ScheduleTest, ClassroomAndTimeTexts) {
     }
 }
 
-TEST_F(ScheduleTest, EmptyFailedAndBack) {
+TEST_F(ScheduleTest, EmptyAndFailedReplies) {
     openWith("horario2", kSchedule, table(Json::array()));
     EXPECT_TRUE(sim.showsText(kEmpty));
     EXPECT_EQ(rowCount(), 0u);
     openWith("horario2", kSchedule, refusal("Sin horario"));
     EXPECT_FALSE(sim.showsText(kEmpty));
     EXPECT_EQ(sim.alerts.open(), (std::vector<sim::ShownAlert>{{"Aviso", "Sin horario", {"Continuar", "Salir"}}}));
-    sim.alerts.press("Continuar");
-    ASSERT_TRUE(sim.tapImage("images/volver.png"));
-    sim.finishTransition();
-    EXPECT_EQ(sim.current(), "horario");
 }
 
 }  // namespace

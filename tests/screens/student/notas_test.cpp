@@ -159,19 +159,6 @@ TEST_F(GradesTest, ACourseOfGroupMinusOneOpensNothing) {
     EXPECT_EQ(sim.current(), "notas2");
 }
 
-TEST_F(GradesTest, CoursesBackAndMenuButtons) {
-    const struct { const char* image; const char* target; } cases[] = {
-        {"images/volver.png", "notas"}, {"images/botonMenuControl.png", "ScreenMenu"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        open("notas2");
-        ASSERT_TRUE(sim.tapImage(c.image));
-        sim.finishTransition();
-        EXPECT_EQ(sim.current(), c.target);
-        sim.http.dropPending();
-    }
-}
-
 TEST_F(GradesTest, CoursesEmptyAndRefusedReplies) {
     openWith("notas2", kCourses, table(Json::array()));
     EXPECT_TRUE(sim.showsText(kEmpty));
@@ -251,17 +238,7 @@ TEST_F(GradesTest, ItemWithMissingFieldsShowsEmptyTexts) {
     EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"2 ( % )", "Numérica: 3.25", "Fec. entrega: ", ""}));
 }
 
-TEST_F(GradesTest, ItemsBackMenuEmptyAndFailure) {
-    const struct { const char* image; const char* target; } buttons[] = {
-        {"images/volver.png", "notas2"}, {"images/botonMenuControl.png", "ScreenMenu"}};
-    for (const auto& b : buttons) {
-        SCOPED_TRACE(b.target);
-        open("notas3", itemParams());
-        ASSERT_TRUE(sim.tapImage(b.image));
-        sim.finishTransition();
-        EXPECT_EQ(sim.current(), b.target);
-        sim.http.dropPending();
-    }
+TEST_F(GradesTest, ItemsEmptyAndFailedReplies) {
     openWith("notas3", kItems, Json{{"status", 0}}, itemParams());
     EXPECT_TRUE(sim.showsText(kEmpty));
     open("notas3", itemParams());

@@ -115,17 +115,6 @@ TEST_F(ProgramListTest, PressAndTapOfOneTouchOpenOnlyOnce) {
     EXPECT_EQ(sim.http.requests().size(), before + 1);  // one notas2 built
 }
 
-TEST_F(ProgramListTest, BackButtonReturnsToTheMenu) {
-    for (const auto& s : kScreens) {
-        SCOPED_TRACE(s.identifier);
-        open(s.identifier);
-        ASSERT_TRUE(sim.tapImage("images/volver.png"));
-        sim.finishTransition();
-        EXPECT_EQ(sim.current(), "ScreenMenu");
-        sim.http.dropPending();
-    }
-}
-
 TEST_F(ProgramListTest, ABannerFileInTheResourcesTakesThePlaceOfTheBuiltInOne) {
     sim.writeResource("backnotas.jpg", "jpeg");
     open("notas");

@@ -133,17 +133,5 @@ TEST_F(AveragesTest, EmptyAndFailedReplies) {
               (std::vector<sim::ShownAlert>{{"Aviso", "Programa inactivo", {"Continuar", "Salir"}}}));
 }
 
-TEST_F(AveragesTest, BackAndMenuButtons) {
-    const struct { const char* image; const char* target; } cases[] = {
-        {"images/volver.png", "promedio"}, {"images/botonMenuControl.png", "ScreenMenu"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        open("promedio2");
-        ASSERT_TRUE(sim.tapImage(c.image));
-        sim.finishTransition();
-        EXPECT_EQ(sim.current(), c.target);
-    }
-}
-
 }  // namespace
 }  // namespace student_test

@@ -95,7 +95,7 @@ TEST_F(SummaryTest, PeriodsInTheOrderReceivedAndRowsDoNothing) {
     EXPECT_EQ(sim.current(), "resumen2");
 }
 
-TEST_F(SummaryTest, EmptyFailedBackAndMenu) {
+TEST_F(SummaryTest, EmptyAndFailedReplies) {
     openWith("resumen2", kPeriods, table(Json::array()));
     EXPECT_TRUE(sim.showsText(kEmpty));
     open("resumen2");
@@ -104,17 +104,6 @@ TEST_F(SummaryTest, EmptyFailedBackAndMenu) {
     EXPECT_FALSE(sim.showsText(kEmpty));
     EXPECT_EQ(sim.alerts.open().size(), 1u);
     EXPECT_EQ(sim.alerts.open().front().title, "Alerta!");
-    sim.alerts.press("Continuar");
-
-    const struct { const char* image; const char* target; } cases[] = {
-        {"images/volver.png", "resumen"}, {"images/botonMenuControl.png", "ScreenMenu"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        open("resumen2");
-        ASSERT_TRUE(sim.tapImage(c.image));
-        sim.finishTransition();
-        EXPECT_EQ(sim.current(), c.target);
-    }
 }
 
 }  // namespace

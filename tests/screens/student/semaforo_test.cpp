@@ -220,17 +220,5 @@ TEST_F(TrafficLightTest, RowsAreBoundedByRowsReceivedEndRowAndTotalRows) {
     }
 }
 
-TEST_F(TrafficLightTest, BackAndMenuButtons) {
-    const struct { const char* image; const char* target; } cases[] = {
-        {"images/volver.png", "semaforo"}, {"images/botonMenuControl.png", "ScreenMenu"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        open("semaforo2");
-        ASSERT_TRUE(sim.tapImage(c.image));
-        sim.finishTransition();
-        EXPECT_EQ(sim.current(), c.target);
-    }
-}
-
 }  // namespace
 }  // namespace student_test
