@@ -46,6 +46,20 @@ std::optional<std::int64_t> taughtGroup(const Call& call, const std::string& idT
     return row.is_null() ? std::nullopt : id;
 }
 
+std::string requestPeriod(const Call& call) {
+    if (auto p = call.param("cod_periodo"); !p.empty()) return p;
+    if (auto p = textOf(member(member(call.body, "data"), "cod_periodo"))) return *p;
+    return textOf(member(call.token, "codPeriodo")).value_or("");
+}
+
+Json teacherPrograms(const Call& call, const std::string& period) {
+    return call.db.rows("SELECT DISTINCT m.cod_unidad, u.nom_unidad, u.cod_pensum, g.cod_periodo, t.nom_largo, t.num_identificacion, "
+                        "t.id_tercero FROM grupos g JOIN materias m USING (cod_materia) JOIN unidades u ON u.cod_unidad = m.cod_unidad "
+                        "JOIN terceros t ON t.id_tercero = g.id_docente WHERE g.id_docente = ? AND g.cod_periodo = ? "
+                        "ORDER BY u.nom_unidad",
+                        {call.person, period});
+}
+
 Session latestSession(const Now& now, int isoDay, const std::string& startTime) {
     using std::chrono::days;
     const int back = (isoWeekday(now.today) - isoDay + 7) % 7;

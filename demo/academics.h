@@ -28,6 +28,13 @@ inline constexpr const char* kNotYourProgram = "El programa consultado no corres
 [[nodiscard]] std::optional<std::int64_t> taughtGroup(const Call& call, const std::string& idText);
 inline constexpr const char* kNotYourGroup = "El grupo consultado no está asignado al docente.";
 
+// The period a request is about: the query's "cod_periodo", else the body's data, else the token's.
+[[nodiscard]] std::string requestPeriod(const Call& call);
+
+// The programs in which the signed-in person teaches in `period`, with the teacher's own name and
+// number (the three teacher program lists read different subsets of these).
+[[nodiscard]] Json teacherPrograms(const Call& call, const std::string& period);
+
 // The latest session of a weekly slot on or before today, and whether attendance may be registered
 // for it now: from the start of the class until the end of the second day after it.
 struct Session {

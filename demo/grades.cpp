@@ -9,15 +9,8 @@ namespace {
 constexpr const char* kBadRequest = "La solicitud no tiene el formato esperado. Intente nuevamente.";
 constexpr std::size_t kMaxRemark = 500;
 
-std::string periodOf(const Call& call) {
-    if (auto p = call.param("cod_periodo"); !p.empty()) return p;
-    return textOf(member(member(call.body, "data"), "cod_periodo")).value_or("");
-}
-
 Reply programs(Call& call) {
-    return ok(call.db.rows("SELECT DISTINCT m.cod_unidad, g.cod_periodo, u.nom_unidad FROM grupos g JOIN materias m USING (cod_materia) "
-                           "JOIN unidades u ON u.cod_unidad = m.cod_unidad WHERE g.id_docente = ? AND g.cod_periodo = ? ORDER BY u.nom_unidad",
-                           {call.person, periodOf(call)}));
+    return ok(teacherPrograms(call, requestPeriod(call)));
 }
 
 Reply groups(Call& call) {
@@ -27,7 +20,7 @@ Reply groups(Call& call) {
                            "(SELECT SUM(pes_nota) FROM notas_grupo i WHERE i.id_grupo = g.id_grupo) AS pes_tot_notas, g.val_posibles "
                            "FROM grupos g JOIN materias m USING (cod_materia) WHERE g.id_docente = ? AND g.cod_periodo = ? "
                            "AND m.cod_unidad = ? ORDER BY m.nom_materia, g.num_grupo",
-                           {call.person, periodOf(call), call.param("cod_unidad")}));
+                           {call.person, requestPeriod(call), call.param("cod_unidad")}));
 }
 
 // A grade item with its flags as of today: entry is open between dig_desde and dig_hasta (days from today).

@@ -8,13 +8,19 @@ namespace {
 
 constexpr const char* kNotYourCourse = "La asignatura consultada no pertenece a la matrícula del estudiante.";
 
+// The student's program enrolments, active ones first; the schedule lists only the active ones.
+Json programRows(const Call& call, bool activeOnly) {
+    return call.db.rows("SELECT u.nom_unidad, a.cod_unidad, u.cod_pensum, u.nom_pensum, a.nom_est_alumno, a.id_alum_programa, "
+                        "a.id_tercero, a.cod_periodo FROM alum_programa a JOIN unidades u USING (cod_unidad) "
+                        "WHERE a.id_tercero = ? AND (? = 0 OR a.nom_est_alumno = 'Activo') "
+                        "ORDER BY a.nom_est_alumno <> 'Activo', u.nom_unidad",
+                        {call.person, std::int64_t(activeOnly)});
+}
+
 Reply programs(Call& call) {
     const auto asked = idOf(member(member(call.body, "data"), "id_tercero"));
     if (asked && *asked != call.person) return refuse("No tiene permiso para consultar los programas de otra persona.");
-    return ok(call.db.rows("SELECT u.nom_unidad, a.cod_unidad, u.cod_pensum, u.nom_pensum, a.nom_est_alumno, a.id_alum_programa, "
-                           "a.id_tercero, a.cod_periodo FROM alum_programa a JOIN unidades u USING (cod_unidad) "
-                           "WHERE a.id_tercero = ? ORDER BY a.nom_est_alumno <> 'Activo', u.nom_unidad",
-                           {call.person}));
+    return ok(programRows(call, false));
 }
 
 Reply enrolledCourses(Call& call) {
@@ -114,12 +120,7 @@ Reply trafficLight(Call& call) {
     return ok(std::move(kept));
 }
 
-Reply schedulePrograms(Call& call) {
-    return ok(call.db.rows("SELECT a.cod_periodo, a.id_alum_programa, a.id_tercero, u.nom_unidad, a.cod_unidad, u.cod_pensum "
-                           "FROM alum_programa a JOIN unidades u USING (cod_unidad) "
-                           "WHERE a.id_tercero = ? AND a.nom_est_alumno = 'Activo' ORDER BY u.nom_unidad",
-                           {call.person}));
-}
+Reply schedulePrograms(Call& call) { return ok(programRows(call, true)); }
 
 // One row per weekly class of the student's groups in the period, ordered by day so the app can
 // group them under day headers.

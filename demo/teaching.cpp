@@ -9,13 +9,6 @@ namespace {
 constexpr const char* kOtherTeacher = "No tiene permiso para consultar la información de otro docente.";
 constexpr const char* kNotYourClass = "La clase consultada no pertenece a los grupos del docente.";
 
-// The period a request is about: the query's, else the body's data, else the token's.
-std::string periodOf(const Call& call) {
-    if (auto p = call.param("cod_periodo"); !p.empty()) return p;
-    if (auto p = textOf(member(member(call.body, "data"), "cod_periodo"))) return *p;
-    return textOf(member(call.token, "codPeriodo")).value_or("");
-}
-
 bool asksForOther(const Call& call) {
     const auto asked = call.hasParam("id_tercero") ? idOf(Json(call.param("id_tercero")))
                                                    : idOf(member(member(call.body, "data"), "id_tercero"));
@@ -49,11 +42,7 @@ Reply programs(Call& call) {
     const auto asked = textOf(member(member(call.body, "data"), "num_identificacion"));
     const auto mine = call.db.row("SELECT num_identificacion FROM terceros WHERE id_tercero = ?", {call.person});
     if (asked && *asked != mine.value("num_identificacion", "")) return refuse(kOtherTeacher);
-    return ok(call.db.rows("SELECT DISTINCT m.cod_unidad, u.nom_unidad, g.cod_periodo, t.nom_largo FROM grupos g "
-                           "JOIN materias m USING (cod_materia) JOIN unidades u ON u.cod_unidad = m.cod_unidad "
-                           "JOIN terceros t ON t.id_tercero = g.id_docente WHERE g.id_docente = ? AND g.cod_periodo = ? "
-                           "ORDER BY u.nom_unidad",
-                           {call.person, periodOf(call)}));
+    return ok(teacherPrograms(call, requestPeriod(call)));
 }
 
 Reply groups(Call& call) {
@@ -61,7 +50,7 @@ Reply groups(Call& call) {
     return ok(call.db.rows("SELECT g.id_grupo, m.nom_materia, g.num_grupo, g.cod_materia, g.num_horas, g.por_fal_pierde, g.nom_tip_nota "
                            "FROM grupos g JOIN materias m USING (cod_materia) WHERE g.id_docente = ? AND g.cod_periodo = ? "
                            "AND m.cod_unidad = ? ORDER BY m.nom_materia, g.num_grupo",
-                           {call.person, periodOf(call), call.param("cod_unidad")}));
+                           {call.person, requestPeriod(call), call.param("cod_unidad")}));
 }
 
 Reply groupStudents(Call& call) {
@@ -81,38 +70,31 @@ Reply groupStudents(Call& call) {
 
 // ---- schedules ----
 
-Reply weeklySchedule(Call& call) {
+// The weekly schedule and today's classes share their rows; each screen reads the fields it needs.
+Reply scheduleRows(Call& call, bool todayOnly) {
     if (asksForOther(call)) return refuse(kOtherTeacher);
     Json rows = Json::array();
-    for (const auto& slot : teacherSlots(call, periodOf(call))) {
+    for (const auto& slot : teacherSlots(call, requestPeriod(call))) {
+        if (todayOnly && slot["dia"].get<int>() != isoWeekday(call.now.today)) continue;
         Json row = {{"dia_semana", weekdayName(slot["dia"].get<int>())}, {"description", classTitle(slot)},
+                    {"num_grupo", slot["cod_materia"].get<std::string>() + "-" + slot["num_grupo"].get<std::string>()},
                     {"fec_min", slot["fec_ini"].get<std::string>() + " 00:00:00.0"}, {"fec_max", slot["fec_fin"].get<std::string>() + " 00:00:00.0"},
                     {"hor_mlt_inicio", slot["hor_inicio"]}, {"hor_mlt_fin", slot["hor_fin"]}};
-        if (slot.contains("nom_aula")) row["nom_aula"] = slot["nom_aula"];
+        if (slot.contains("nom_aula")) row["nom_aula"] = slot["nom_aula"];  // absent: the app shows "Sin definir"
         rows.push_back(std::move(row));
     }
     return ok(std::move(rows));
 }
 
-Reply todaysClasses(Call& call) {
-    if (asksForOther(call)) return refuse(kOtherTeacher);
-    Json rows = Json::array();
-    for (const auto& slot : teacherSlots(call, periodOf(call))) {
-        if (slot["dia"].get<int>() != isoWeekday(call.now.today)) continue;
-        Json row = {{"num_grupo", slot["cod_materia"].get<std::string>() + "-" + slot["num_grupo"].get<std::string>()},
-                    {"hor_mlt_inicio", slot["hor_inicio"]}, {"hor_mlt_fin", slot["hor_fin"]}};
-        if (slot.contains("nom_aula")) row["nom_aula"] = slot["nom_aula"];
-        rows.push_back(std::move(row));
-    }
-    return ok(std::move(rows));
-}
+Reply weeklySchedule(Call& call) { return scheduleRows(call, false); }
+Reply todaysClasses(Call& call) { return scheduleRows(call, true); }
 
 // ---- students' attendance ----
 
 Reply attendanceClasses(Call& call) {
     if (asksForOther(call)) return refuse(kOtherTeacher);
     Json rows = Json::array();
-    for (const auto& slot : teacherSlots(call, periodOf(call))) {
+    for (const auto& slot : teacherSlots(call, requestPeriod(call))) {
         const auto session = sessionOf(call, slot);
         rows.push_back({{"id_grupo", slot["id_grupo"]}, {"id_horario", slot["id_horario"]}, {"nom_materia", classTitle(slot)},
                         {"nom_tip_sesion", slot["nom_tip_sesion"]}, {"limite_registro", session.window},
@@ -170,18 +152,14 @@ Reply registerAttendance(Call& call) {
 
 Reply ownPrograms(Call& call) {
     if (asksForOther(call)) return refuse(kOtherTeacher);
-    return ok(call.db.rows("SELECT DISTINCT t.nom_largo, u.cod_pensum, m.cod_unidad, t.num_identificacion, g.cod_periodo, t.id_tercero "
-                           "FROM grupos g JOIN materias m USING (cod_materia) JOIN unidades u ON u.cod_unidad = m.cod_unidad "
-                           "JOIN terceros t ON t.id_tercero = g.id_docente WHERE g.id_docente = ? AND g.cod_periodo = ? "
-                           "ORDER BY m.cod_unidad",
-                           {call.person, periodOf(call)}));
+    return ok(teacherPrograms(call, requestPeriod(call)));
 }
 
 // One record per weekly class for its latest session, created on first sight so marks persist.
 Reply ownClasses(Call& call) {
     if (asksForOther(call)) return refuse(kOtherTeacher);
     Json rows = Json::array();
-    for (const auto& slot : teacherSlots(call, periodOf(call), call.param("cod_unidad"))) {
+    for (const auto& slot : teacherSlots(call, requestPeriod(call), call.param("cod_unidad"))) {
         const auto session = sessionOf(call, slot);
         const auto id = slot["id_horario"].get<std::int64_t>();
         call.db.run("INSERT OR IGNORE INTO cro_docente (id_horario, fecha) VALUES (?, ?)", {id, isoDate(session.date)});
