@@ -377,6 +377,11 @@ void TextField::setText(std::string text) {
     markDirty();
 }
 
+void TextField::setAlign(Align align) {
+    align_ = align;
+    markDirty();
+}
+
 void TextField::setPlaceholder(std::string text) {
     placeholder_ = std::move(text);
     markDirty();

@@ -240,6 +240,8 @@ public:
     [[nodiscard]] bool masked() const { return masked_; }
     void setKeyboard(Keyboard keyboard);
     [[nodiscard]] Keyboard keyboard() const { return keyboard_; }
+    void setAlign(Align align);  // horizontal placement of the text in the editor
+    [[nodiscard]] Align align() const { return align_; }
     void setFontSize(double size);  // content units
     [[nodiscard]] double fontSize() const { return fontSize_; }
     void setTextColor(Color color);
@@ -260,6 +262,7 @@ private:
     std::string text_, placeholder_;
     bool masked_ = false, focused_ = false, focusWanted_ = false;
     Keyboard keyboard_ = Keyboard::Default;
+    Align align_ = Align::Left;
     double fontSize_ = 24;
     Color textColor_{0, 0, 0, 255};
     std::uint64_t focusRequest_ = 0;

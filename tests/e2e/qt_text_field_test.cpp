@@ -99,12 +99,14 @@ TEST_F(TextFieldTest, PropertiesReachTheEditor) {
     field->setPlaceholder("Usuario");
     field->setMasked(true);
     field->setFontSize(30);
+    field->setAlign(platform::Align::Center);
     resize(384, 683);  // half scale
     ASSERT_TRUE(editor());
     EXPECT_EQ(editor()->text(), "inicial");
     EXPECT_EQ(editor()->placeholderText(), "Usuario");
     EXPECT_EQ(editor()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(editor()->font().pixelSize(), 15) << "font size in content units";
+    EXPECT_TRUE(editor()->alignment().testFlag(Qt::AlignHCenter));
     EXPECT_TRUE(events.empty()) << "programmatic changes fire no event";
 }
 

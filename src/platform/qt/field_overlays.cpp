@@ -50,6 +50,15 @@ struct LaterDeleter {
     }
 };
 
+Qt::Alignment editorAlignment(Align align) {
+    switch (align) {
+    case Align::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 }  // namespace
 
 struct FieldOverlays::Entry {
@@ -125,6 +134,8 @@ void FieldOverlays::update(Entry& entry, TextField& field, const ContentTransfor
     // The number keypad is a hint to input methods only: the screens accept
     // signs, "." and "e", so no character is ever refused here.
     editor.setInputMethodHints(field.keyboard() == Keyboard::Number ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
+    const Qt::Alignment align = editorAlignment(field.align());
+    if (editor.alignment() != align) editor.setAlignment(align);
     const QFont font = metrics_.editorFont(field.fontSize() * transform.scale);
     if (editor.font() != font) editor.setFont(font);
     const Color c = field.textColor();
