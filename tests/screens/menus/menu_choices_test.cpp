@@ -204,8 +204,8 @@ TEST_F(MenuChoiceTest, WhileAPanelIsOpenOtherRowsDoNothing) {
     atProfiles("ScreenMenuDocente");
     tapAndWait("Docente", 350);
     EXPECT_TRUE(sim.log.hasLine("Quitar opcion menu"));
-    sim.press({256, 500});  // where the rows lie, under the panel
-    sim.release({256, 500});
+    sim.press({256, 600});  // over the row "Docente", under the panel's body
+    sim.release({256, 600});
     sim.advance(350);
     EXPECT_TRUE(sim.showsImage("images/sel_perfil.png"));
     EXPECT_TRUE(sim.showsText("Docente"));
