@@ -24,14 +24,14 @@ constexpr std::array<int, 64> kChromaQuant = {
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 // Huffman tables as the file stores them: code counts per length 1..16, then the symbols.
-struct HuffmanSpec {
+struct HuffmanTable {
     std::array<std::uint8_t, 16> counts;
     std::vector<std::uint8_t> symbols;
 };
 
-const HuffmanSpec kDcLuma = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-const HuffmanSpec kDcChroma = {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-const HuffmanSpec kAcLuma = {
+const HuffmanTable kDcLuma = {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+const HuffmanTable kDcChroma = {{0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+const HuffmanTable kAcLuma = {
     {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d},
     {0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71, 0x14,
      0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72, 0x82, 0x09,
@@ -42,7 +42,7 @@ const HuffmanSpec kAcLuma = {
      0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca,
      0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea,
      0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa}};
-const HuffmanSpec kAcChroma = {
+const HuffmanTable kAcChroma = {
     {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},
     {0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22, 0x32,
      0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1, 0x0a, 0x16,
@@ -61,12 +61,12 @@ struct Code {
 using CodeTable = std::array<Code, 256>;
 
 // Canonical codes: consecutive values per length, doubling when the length grows.
-CodeTable buildCodes(const HuffmanSpec& spec) {
+CodeTable buildCodes(const HuffmanTable& huffman) {
     CodeTable table{};
     std::uint16_t code = 0;
     std::size_t k = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < spec.counts[std::size_t(length - 1)]; ++i) table[spec.symbols[k++]] = {code++, std::uint8_t(length)};
+        for (int i = 0; i < huffman.counts[std::size_t(length - 1)]; ++i) table[huffman.symbols[k++]] = {code++, std::uint8_t(length)};
         code <<= 1;
     }
     return table;
@@ -127,13 +127,13 @@ void writeHeaders(std::string& out, const Picture& p, const std::array<int, 64>&
     put16(out, p.width);
     out += char(3);
     for (int c = 0; c < 3; ++c) out += std::string{char(c + 1), char(0x11), char(c == 0 ? 0 : 1)};
-    const struct { const HuffmanSpec* spec; int id; } tables[] = {{&kDcLuma, 0x00}, {&kAcLuma, 0x10}, {&kDcChroma, 0x01}, {&kAcChroma, 0x11}};
+    const struct { const HuffmanTable* huffman; int id; } tables[] = {{&kDcLuma, 0x00}, {&kAcLuma, 0x10}, {&kDcChroma, 0x01}, {&kAcChroma, 0x11}};
     for (const auto& t : tables) {
         out += "\xFF\xC4";
-        put16(out, int(2 + 1 + 16 + t.spec->symbols.size()));
+        put16(out, int(2 + 1 + 16 + t.huffman->symbols.size()));
         out += char(t.id);
-        for (const auto n : t.spec->counts) out += char(n);
-        for (const auto s : t.spec->symbols) out += char(s);
+        for (const auto n : t.huffman->counts) out += char(n);
+        for (const auto s : t.huffman->symbols) out += char(s);
     }
     out += std::string("\xFF\xDA\x00\x0C\x03\x01\x00\x02\x11\x03\x11\x00\x3F\x00", 14);  // SOS
 }
