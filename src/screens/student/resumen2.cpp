@@ -48,7 +48,7 @@ void drawBadges(platform::Group& content, const core::Json& r, double width) {
         const auto figure = core::util::text(r, kBadges[k].key);
         if (figure.empty()) continue;  // an absent figure leaves its badge blank
         auto& text = content.add(std::make_unique<platform::Text>(
-            figure, platform::Font{.size = m::kFontTitle, .bold = true}, m::kWhite, platform::Align::Center));
+            figure, platform::Font{.size = m::kFontRowFirst, .bold = true}, m::kWhite, platform::Align::Center));
         text.setAnchor(0.5, 0.5);
         text.setPosition(cx, kBadgeCentreY);
     }
