@@ -456,7 +456,7 @@ void seedValueLists(Db& db) {
 
 void seedDatabase(Db& db, Days today) {
     db.run("INSERT OR REPLACE INTO meta VALUES ('p0', ?)", {periodCode(today, 0)});
-    db.run("INSERT OR REPLACE INTO meta VALUES ('color', '#1F5C99')");
+    db.run("INSERT OR REPLACE INTO meta VALUES ('color', '#9B2335')");
     seedPeople(db);
     seedPeriods(db, today);
     seedCurriculum(db);
