@@ -7,20 +7,15 @@
 #include "core/util/bodies.h"
 #include "core/util/schedule.h"
 #include "core/util/values.h"
-#include "platform/metrics.h"
 
 namespace screens {
 namespace {
-
-namespace m = platform::metrics;
 
 constexpr std::string_view kDiaSemana = "dia_semana", kDescription = "description", kNumGrupo = "num_grupo",
                            kNomAula = "nom_aula", kFecMin = "fec_min", kFecMax = "fec_max",
                            kHorMltInicio = "hor_mlt_inicio", kHorMltFin = "hor_mlt_fin";
 
 constexpr double kClassRowHeight = 190;
-constexpr double kDayRowHeight = 64;
-constexpr platform::Color kDayFill = platform::Color::rgb(48, 48, 48);
 
 class Horario2 final : public core::ListScreen {
 public:
@@ -46,7 +41,7 @@ private:
     void row(const core::Json& r) override {
         using core::util::text;
         const auto day = text(r, kDiaSemana);
-        if (day != previousDay_) addDay(day);
+        if (day != previousDay_) addDaySection(day);
         previousDay_ = day;
         const auto& aula = core::util::field(r, kNomAula);
         addRow(r,
@@ -55,18 +50,6 @@ private:
                 "Desde el: " + text(r, kFecMin) + " - Hasta el: " + text(r, kFecMax),
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
                {.firstInAppColour = true});
-    }
-
-    void addDay(std::string day) {
-        addCustomRow({.height = kDayRowHeight,
-                      .section = true,
-                      .build = [day = std::move(day)](platform::Group& content, double width) {
-                          content.add(std::make_unique<platform::Rect>(width, kDayRowHeight, kDayFill));
-                          auto& label = content.add(std::make_unique<platform::Text>(
-                              day, platform::Font{.size = m::kFontTitle, .bold = true}, m::kWhite));
-                          label.setAnchor(0, 0.5);
-                          label.setPosition(m::kRowPaddingX, kDayRowHeight / 2);
-                      }});
     }
 
     std::optional<std::string> previousDay_;
