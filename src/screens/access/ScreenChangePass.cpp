@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 4> kPlaceholders = {"Usuario", "Clave act
 
 // ---- layout (content units; the banner ends at 400)
 constexpr double kFirstFieldY = 470, kFieldStep = 95, kMessageTop = 840, kBarTop = 930;
-constexpr double kLift = 380;  // keeps the lower fields above the keyboard
+constexpr double kLift = 300;  // the lower fields above the keyboard, the first still below the header
 
 class ScreenChangePass final : public core::ScreenBase {
 public:

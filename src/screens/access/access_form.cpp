@@ -15,7 +15,6 @@ using platform::Color;
 using platform::FieldPhase;
 
 namespace {
-constexpr double kFieldFontSize = 34;
 constexpr double kUnderlineWidth = 2;
 constexpr double kMessageWidth = 680;
 constexpr double kMessageFontSize = 26;
@@ -26,10 +25,11 @@ constexpr std::string_view kErrors = "errors", kForm = "form", kStatus = "status
 
 platform::TextField& addField(core::Context& context, platform::Group& parent, const FieldSpec& spec) {
     const double x = spec.centreX, half = spec.width / 2;
-    auto scaled = core::nativeExt::newScaledTextField(context.services, x, spec.centreY, spec.width, kFieldFontSize);
+    auto scaled = core::nativeExt::newScaledTextField(context.services, x, spec.centreY, spec.width, spec.fontSize);
     auto& field = parent.add(std::move(scaled.field));
     field.setPlaceholder(spec.placeholder);
     field.setMasked(spec.masked);
+    field.setAlign(spec.align);
     field.setTextColor(kPlaceholderGrey);
     const double bottom = field.frame().y + field.size().height;
     parent.add(std::make_unique<platform::Line>(platform::Point{x - half, bottom},
@@ -49,6 +49,8 @@ void applyFocusRules(platform::TextField& field, const platform::FieldEvent& eve
         if (field.text().empty()) field.setTextColor(kPlaceholderGrey);
         return;
     case FieldPhase::Editing:
+        // Typed text is black even when the platform reported no focus first.
+        field.setTextColor(platform::metrics::kBlack);
         return;
     }
 }

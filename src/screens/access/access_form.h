@@ -28,17 +28,20 @@ struct FieldSpec {
     std::string placeholder{};
     double centreX = platform::kContentWidth / 2;
     double width = 560;
+    double fontSize = 34;
+    platform::Align align = platform::Align::Center;
     bool masked = false;
     OnFocus onFocus = OnFocus::Keep;
 };
 
 // A scaled text field centred at (spec.centreX, spec.centreY) with a thin
-// light-grey line under it, its placeholder shown in light grey.
+// light-grey line under it, its placeholder shown in light grey, its text
+// centred unless the spec says otherwise.
 platform::TextField& addField(core::Context& context, platform::Group& parent, const FieldSpec& spec);
 
-// The colour rules of every field here: focus turns the text black (and
-// clears a password field); ending the edit, or submitting, with nothing
-// typed shows the placeholder again in light grey.
+// The colour rules of every field here: focus (and typing) turns the text
+// black, focus also clears a password field; ending the edit, or submitting,
+// with nothing typed shows the placeholder again in light grey.
 void applyFocusRules(platform::TextField& field, const platform::FieldEvent& event, OnFocus onFocus);
 
 // Moves `content` up by `distance` while a field has the focus and back when

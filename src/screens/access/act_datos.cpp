@@ -102,8 +102,13 @@ private:
             shown_[i] = &value;
             return;
         }
-        auto& field = access::addField(context(), content,
-                                       {.centreY = y, .centreX = kValueX + kFieldWidth / 2, .width = kFieldWidth});
+        auto& field = access::addField(
+            context(), content,
+            {.centreY = y,
+             .centreX = kValueX + kFieldWidth / 2,
+             .width = kFieldWidth,
+             .fontSize = kFontSize,
+             .align = platform::Align::Left});
         field.setTextColor(platform::metrics::kBlack);
         field.setName(std::string(kLines[i].key));
         field.onEvent = [this](const platform::FieldEvent& event) { followEditing(event); };

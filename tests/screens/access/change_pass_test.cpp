@@ -191,13 +191,30 @@ TEST_F(ChangePassTest, PasswordFieldsStartOverOnFocusAndTheFormSlidesUnderTheHea
     sim.field("Clave actual").focus();
     EXPECT_EQ(sim.field("Clave actual").text(), "");
     sim.advance(200);
-    EXPECT_DOUBLE_EQ(bannerY(), banner - 380);
+    EXPECT_DOUBLE_EQ(bannerY(), banner - 300);
     EXPECT_DOUBLE_EQ(backY(), back);
     sim.field("Clave actual").submit();
     EXPECT_EQ(sim.field("Clave actual").node()->textColor(), screens::access::kPlaceholderGrey);
     sim.field("Clave actual").blur();
     sim.advance(200);
     EXPECT_DOUBLE_EQ(bannerY(), banner);
+}
+
+TEST_F(ChangePassTest, AFilledPasswordFieldStaysBlackWhenTheFocusMovesOn) {
+    openChange();
+    sim.field("Clave nueva").type("Nueva2025x");
+    sim.field("Confirmar clave").type("Nueva2025x");
+    EXPECT_EQ(sim.field("Clave nueva").node()->textColor(), platform::metrics::kBlack);
+    sim.field("Confirmar clave").blur();
+    sim.field("Confirmar clave").focus();  // coming back erases it
+    EXPECT_EQ(sim.field("Confirmar clave").text(), "");
+}
+
+TEST_F(ChangePassTest, TypedTextIsBlackEvenWhenNoFocusWasReported) {
+    openChange();
+    auto* field = sim.field("Clave nueva").node();
+    field->userEdited("Nueva2025x");  // a window regaining focus reports no focus change
+    EXPECT_EQ(field->textColor(), platform::metrics::kBlack);
 }
 
 TEST_F(ChangePassTest, TheBackButtonReturnsToTheLogin) {
