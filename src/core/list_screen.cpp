@@ -1,5 +1,8 @@
 #include "core/list_screen.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/util/values.h"
 #include "platform/metrics.h"
 
@@ -11,6 +14,8 @@ namespace {
 constexpr double kStripWidth = 16;
 constexpr double kStripGap = 8;
 constexpr double kArrowInset = 20;
+constexpr double kDayRowHeight = 64;
+constexpr platform::Color kDayFill = platform::Color::rgb(48, 48, 48);
 }  // namespace
 
 void ListScreen::build() {
@@ -19,7 +24,11 @@ void ListScreen::build() {
     frame_ = frame();
     buildFrame();
     built();
-    if (auto call = request()) sendBusy(*call, [this](const platform::HttpReply& reply) { onReply(reply); });
+    auto call = request();
+    if (!call) return;
+    auto done = [this](const platform::HttpReply& reply) { onReply(reply); };
+    if (frame_.busy) sendBusy(*call, std::move(done));
+    else send(*call, std::move(done));
 }
 
 void ListScreen::buildFrame() {
@@ -27,7 +36,7 @@ void ListScreen::buildFrame() {
     addHeaderBand();
     if (!frame_.back.empty()) addBackButton(frame_.back, frame_.backParams);
     if (!frame_.title.empty()) addTitle(frame_.title);
-    if (!frame_.menu.empty()) addMenuButton(frame_.menu);
+    if (!frame_.menu.empty()) addMenuButton(frame_.menu, frame_.menuTransition, frame_.menuPressed);
     if (!frame_.banner.empty()) addBanner(frame_.banner);
     addFooterBand(frame_.footer, frame_.legend);
     const platform::RectF area = visible();
@@ -86,6 +95,18 @@ void ListScreen::addSection(std::string text) {
     table_->addRow(std::move(spec));
 }
 
+void ListScreen::addDaySection(std::string day) {
+    platform::RowSpec spec{.height = kDayRowHeight, .section = true};
+    spec.build = [day = std::move(day)](platform::Group& content, double width) {
+        content.add(std::make_unique<platform::Rect>(width, kDayRowHeight, kDayFill));
+        auto& label = content.add(
+            std::make_unique<platform::Text>(day, platform::Font{.size = m::kFontTitle, .bold = true}, m::kWhite));
+        label.setAnchor(0, 0.5);
+        label.setPosition(m::kRowPaddingX, kDayRowHeight / 2);
+    };
+    table_->addRow(std::move(spec));
+}
+
 void ListScreen::addCustomRow(platform::RowSpec spec) { table_->addRow(std::move(spec)); }
 
 void ListScreen::touchRow(std::size_t index, const Json& r, bool isTap) {
@@ -98,9 +119,28 @@ void ListScreen::touchRow(std::size_t index, const Json& r, bool isTap) {
     tapped(r);
 }
 
+namespace {
+
+// A wrapped first line is as tall as the lines it broke into: the texts are
+// stacked by their measured heights with equal gaps, so none overlaps the next.
+void stackLines(const std::vector<platform::Text*>& texts, double left, double height) {
+    double used = 0;
+    for (const auto* text : texts) used += text->size().height;
+    const double gap = std::max(0.0, (height - used) / double(texts.size() + 1));
+    double top = gap;
+    for (auto* text : texts) {
+        const double h = text->size().height;
+        text->setPosition(left, top + h / 2);
+        top += h + gap;
+    }
+}
+
+}  // namespace
+
 void ListScreen::drawRowLines(platform::Group& content, double width, double height,
                               const std::vector<std::string>& lines, const RowOptions& options) const {
     double left = m::kRowPaddingX;
+    double right = width - m::kRowPaddingX;
     if (!options.strip.empty()) {
         content.add(std::make_unique<platform::Image>(options.strip, kStripWidth, height));
         left += kStripWidth + kStripGap;
@@ -109,16 +149,24 @@ void ListScreen::drawRowLines(platform::Group& content, double width, double hei
         auto& arrow = content.add(std::make_unique<platform::Image>(std::string(kRowArrowImage)));
         arrow.setAnchor(1, 0.5);
         arrow.setPosition(width - kArrowInset, height / 2);
+        right = width - kArrowInset - arrow.size().width - kStripGap;
     }
-    const double step = height / double(lines.size() + 1);
+    std::vector<platform::Text*> texts;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool first = i == 0;
-        const platform::Font font{.size = first ? m::kFontRowFirst : m::kFontRow, .bold = first};
-        const platform::Color colour = first && options.firstInAppColour ? appColour() : m::kTextDark;
+        const platform::Font font{.size = first ? m::kFontRowFirst : m::kFontRow, .bold = i < options.boldLines};
+        platform::Color colour = options.colour.value_or(m::kTextDark);
+        if (first && options.firstInAppColour) colour = appColour();
+        if (first && options.firstColour) colour = *options.firstColour;
         auto& text = content.add(std::make_unique<platform::Text>(lines[i], font, colour));
         text.setAnchor(0, 0.5);
-        text.setPosition(left, step * double(i + 1));
+        if (first && options.wrapFirst) text.setWrapWidth(std::max(1.0, right - left));
+        texts.push_back(&text);
     }
+    if (options.wrapFirst) return stackLines(texts, left, height);
+    // Lines are spread evenly over the row.
+    const double step = height / double(texts.size() + 1);
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i]->setPosition(left, step * double(i + 1));
 }
 
 }  // namespace core

@@ -34,10 +34,13 @@ struct Frame {
     std::string title{};   // "notas" → "images/titulo_notas.png"; empty: no title image
     std::string back{};    // identifier the back button opens; empty: no back button
     std::string menu{};    // identifier the menu button opens; empty: no menu button
+    platform::Transition menuTransition = platform::Transition::Back;
+    std::string menuPressed{};  // image while the menu button is pressed; empty: the menu image
     std::string banner{};  // "backnotas.jpg" (banner lookup); empty: no banner
     FooterStyle footer = FooterStyle::AppColour;
     std::vector<LegendItem> legend{};  // with FooterStyle::Legend
     double rowHeight = 0;            // 0: metrics::kRowHeight
+    bool busy = true;                // the activity indicator runs while the request does
     bool showFormatAlert = true;     // flags of validateResponse for the reply
     bool handleStatusErrors = true;
     Json backParams = nullptr;       // parameter table for the back target
@@ -49,6 +52,10 @@ struct RowOptions {
     std::string strip{};              // status strip image at the left edge ("images/aprobo2.png"); empty: none
     bool opens = false;             // shows the arrow; press / tap calls tapped(row)
     double height = 0;              // 0: the frame's row height
+    bool wrapFirst = false;         // the first line wraps within the row's width (it takes the slots it needs)
+    std::optional<platform::Color> firstColour{};  // colour of the first line (wins over firstInAppColour)
+    std::optional<platform::Color> colour{};       // colour of the other lines (and of the first unless set above)
+    std::size_t boldLines = 1;      // how many lines from the top are bold
 };
 
 class ListScreen : public ScreenBase {
@@ -77,6 +84,8 @@ protected:
     // ---- rows
     void addRow(const Json& r, std::vector<std::string> lines, RowOptions options = {});
     void addSection(std::string text);  // a pinned section row with one bold line
+    // The weekday header of the schedules: a dark pinned row, the day in large white type.
+    void addDaySection(std::string day);
     void addCustomRow(platform::RowSpec spec);
     // Runs tapped(r) for row `index` unless this touch already did (press then tap).
     void touchRow(std::size_t index, const Json& r, bool isTap);

@@ -65,12 +65,14 @@ platform::Image& ScreenBase::addTitle(std::string_view name) {
     return title;
 }
 
-platform::ImageButton& ScreenBase::addMenuButton(std::string target) {
+platform::ImageButton& ScreenBase::addMenuButton(std::string target, platform::Transition transition,
+                                                 std::string pressed) {
     const RectF area = visible();
-    auto& button = root().add(std::make_unique<platform::ImageButton>(std::string(kMenuImage), std::string(kMenuImage)));
+    if (pressed.empty()) pressed = std::string(kMenuImage);
+    auto& button = root().add(std::make_unique<platform::ImageButton>(std::string(kMenuImage), std::move(pressed)));
     button.setAnchor(0.5, 0.5);
     button.setPosition(area.x + area.width - kHeaderButtonInset - kHeaderButtonSize / 2, area.y + kHeaderHeight / 2);
-    button.onTap = [this, target = std::move(target)] { open(target, platform::Transition::Back); };
+    button.onTap = [this, target = std::move(target), transition] { open(target, transition); };
     return button;
 }
 

@@ -27,6 +27,7 @@ inline constexpr std::string_view kEmptyText = "No hay datos para mostrar";
 inline constexpr std::string_view kBackImage = "images/volver.png";
 inline constexpr std::string_view kBackImagePressed = "images/volver2.png";
 inline constexpr std::string_view kMenuImage = "images/botonMenuControl.png";
+inline constexpr std::string_view kMenuImagePressed = "images/botonMenuControl2.png";
 inline constexpr std::string_view kRowArrowImage = "images/rowArrow.png";
 inline constexpr std::string_view kScrollBarSheet = "images/scrollbar.png";
 
@@ -77,8 +78,12 @@ protected:
     // Back button at the top left: tap opens `target` with the back transition.
     platform::ImageButton& addBackButton(std::string target, Json params = nullptr);
     platform::Image& addTitle(std::string_view name);  // "images/titulo_" + name + ".png"
-    // Menu button at the top right: tap opens `target` with the back transition.
-    platform::ImageButton& addMenuButton(std::string target);
+    // Menu button at the top right: tap opens `target` with `transition`
+    // (the back transition unless a screen names another); `pressed` empty
+    // keeps the default image while pressed.
+    platform::ImageButton& addMenuButton(std::string target,
+                                         platform::Transition transition = platform::Transition::Back,
+                                         std::string pressed = {});
     platform::Image& addBanner(std::string_view name);  // banner lookup, under the header band
     platform::Rect& addFooterBand(FooterStyle style = FooterStyle::AppColour, std::vector<LegendItem> legend = {});
     // "No hay datos para mostrar" in the middle of the screen (added once).

@@ -187,4 +187,24 @@ TEST_F(ClientTest, ReachabilityIsAskedAboutTheProjectUrl) {
     EXPECT_EQ(sim.reachability.tested()[0], kProject);
 }
 
+TEST(RefusalTest, StatusAndMessageOfAReply) {
+    const struct { const char* name; Json reply; bool refused; const char* message; } cases[] = {
+        {"-1 with two parts", {{"status", -1}, {"errors", {{"form", "Clase cerrada<br>Intente luego"}}}}, true,
+         "Clase cerrada\nIntente luego"},
+        {"-7", {{"status", -7}, {"errors", {{"form", "No"}}}}, true, "No"},
+        {"-7 as a fraction-free double", {{"status", -7.0}}, true, ""},
+        {"success", {{"status", 0}, {"errors", {{"form", "ignorado"}}}}, false, "ignorado"},
+        {"-5 is no refusal", {{"status", -5}}, false, ""},
+        {"status as text", {{"status", "-1"}}, false, ""},
+        {"no status", Json::object(), false, ""},
+        {"errors not an object", {{"status", -1}, {"errors", "x"}}, true, ""},
+        {"not an object", Json::array({1}), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(util::isRefusal(c.reply), c.refused);
+        EXPECT_EQ(util::refusalMessage(c.reply), c.message);
+    }
+}
+
 }  // namespace

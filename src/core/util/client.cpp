@@ -85,8 +85,8 @@ Outcome Client::validateResponse(const platform::HttpReply& reply, bool showForm
     }
     const Json& status = field(data, "status");
     log("STATUS*****" + text(status));
-    if (handleStatusErrors && (isStatus(status, -1) || isStatus(status, -7))) {
-        std::string message = withLineBreaks(text(field(field(data, "errors"), "form")));
+    if (handleStatusErrors && isRefusal(data)) {
+        std::string message = refusalMessage(data);
         alertContinuarSalir(std::string(kTitleAviso), message, std::move(closed));
         return {.failure = Failure::Refused, .message = std::move(message), .alertShown = true};
     }
@@ -128,6 +128,15 @@ void Client::alertContinuarSalir(std::string title, std::string text, std::funct
 }
 
 void Client::log(std::string_view line) { services_.log.line(line); }
+
+// ---- refusals
+
+bool isRefusal(const Json& reply) noexcept {
+    const Json& status = field(reply, "status");
+    return isStatus(status, -1) || isStatus(status, -7);
+}
+
+std::string refusalMessage(const Json& reply) { return withLineBreaks(text(field(field(reply, "errors"), "form"))); }
 
 // ---- value functions
 

@@ -128,6 +128,12 @@ private:
     Store& store_;
 };
 
+// ---- refusals
+// True when the reply's status is -1 or -7 (the service refused the call).
+[[nodiscard]] bool isRefusal(const Json& reply) noexcept;
+// errors.form of a reply, every "<br>" written as a line break; empty when missing.
+[[nodiscard]] std::string refusalMessage(const Json& reply);
+
 // ---- value functions
 // The value, or the empty text when missing (null); numbers and booleans pass through.
 [[nodiscard]] Json clearNil(const Json& value);
