@@ -1,0 +1,69 @@
+// The teacher's weekly schedule in the current period, grouped by weekday
+// as the rows come: a dark day header stays on top while its classes scroll.
+
+#include "screens/teaching/teaching_screens.h"
+
+#include "core/list_screen.h"
+#include "core/util/bodies.h"
+#include "core/util/dates.h"
+#include "core/util/schedule.h"
+#include "core/util/values.h"
+#include "screens/teaching/teaching_parts.h"
+
+namespace screens {
+namespace {
+
+constexpr std::string_view kDiaSemana = "dia_semana", kDescription = "description", kNomAula = "nom_aula",
+                           kFecMin = "fec_min", kFecMax = "fec_max", kHorMltInicio = "hor_mlt_inicio",
+                           kHorMltFin = "hor_mlt_fin";
+
+constexpr double kClassRowHeight = 170;
+
+class HorDocente final : public core::ListScreen {
+public:
+    using ListScreen::ListScreen;
+
+private:
+    core::Frame frame() override {
+        return {.title = "horario", .back = "ScreenMenuDocente", .rowHeight = kClassRowHeight};
+    }
+
+    std::optional<core::util::Call> request() override {
+        return core::util::Call{.path = "/pacf1a/srchorariodocente/fetch",
+                                .query = {{"id_tercero", store().getIdTercero().value_or("")},
+                                          {"cod_periodo", store().getCodPeriodo().value_or("")}},
+                                .body = core::util::encoded(core::util::jsonBodyFetch())};
+    }
+
+    void fill(const core::Json& reply) override {
+        previousDay_.reset();
+        ListScreen::fill(reply);
+    }
+
+    // A day starts at the first row and wherever the weekday changes; the
+    // service sends no separate header rows, so the row that starts a day
+    // is shown as a class as well.
+    void row(const core::Json& r) override {
+        using core::util::text;
+        const auto day = text(r, kDiaSemana);
+        if (day != previousDay_) addDaySection(day);
+        previousDay_ = day;
+        const auto& aula = core::util::field(r, kNomAula);
+        addRow(r,
+               {text(r, kDescription), "Aula: " + (aula.is_null() ? std::string("Sin definir") : text(aula)),
+                "Desde el: " + core::util::formatSimpleDateString(core::util::field(r, kFecMin)) +
+                    " - Hasta el: " + core::util::formatSimpleDateString(core::util::field(r, kFecMax)),
+                core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
+               {.firstColour = teaching::kSubjectGreen});
+    }
+
+    std::optional<std::string> previousDay_;
+};
+
+}  // namespace
+
+void registerHorDocente(platform::ScreenRegistry& registry, core::Context& context) {
+    registry.add("hor_docente", core::make<HorDocente>(context));
+}
+
+}  // namespace screens
