@@ -35,46 +35,25 @@ constexpr std::array<std::string_view, 4> kPlaceholders = {"Usuario", "Clave act
 constexpr double kFirstFieldY = 470, kFieldStep = 95, kMessageTop = 840, kBarTop = 930;
 constexpr double kLift = 300;  // the lower fields above the keyboard, the first still below the header
 
-class ScreenChangePass final : public core::ScreenBase {
+class ScreenChangePass final : public access::FormScreen {
 public:
-    using ScreenBase::ScreenBase;
+    ScreenChangePass(core::Context& context, Json params) : FormScreen(context, std::move(params), kLift) {}
 
     void build() override {
-        logFile();
-        const auto colour = readAppColour();
-        addBackground();
-        content_ = &root().add(std::make_unique<platform::Group>());
-        lift_.emplace(services().runtime, *content_, kLift);
-        addHeader();
+        beginForm();
+        addBannerUnderHeader("backcp.jpg");
         addFields();
-        message_ = &access::addMessageLine(*content_, kMessageTop);
-        access::addButtonBar(*content_, colour, kBarTop, "images/buttonA.png", "images/buttonA2.png").onTap = [this] {
-            accept();
-        };
+        addMessage(kMessageTop);
+        addMainButton(kBarTop, "images/buttonA.png", "images/buttonA2.png", [this] { accept(); });
     }
 
 private:
-    // ---- frame: the banner slides with the form; the header band and its
-    // back button stay, drawn over it.
-    void addHeader() {
-        access::reparent(root(), addBanner("backcp.jpg"), *content_);
-        addHeaderBand();
-        addBackButton("ScreenLogin");
-    }
-
     void addFields() {
         for (std::size_t i = 0; i < kPlaceholders.size(); ++i) {
-            const auto onFocus = i == kUser ? OnFocus::Keep : OnFocus::Clear;
-            auto& field = access::addField(context(), *content_,
-                                           {.centreY = kFirstFieldY + kFieldStep * double(i),
-                                            .placeholder = std::string(kPlaceholders[i]),
-                                            .masked = i != kUser,
-                                            .onFocus = onFocus});
-            field.onEvent = [this, &field, onFocus](const platform::FieldEvent& event) {
-                access::applyFocusRules(field, event, onFocus);
-                lift_->follow(event);
-            };
-            fields_[i] = &field;
+            fields_[i] = &addFormField({.centreY = kFirstFieldY + kFieldStep * double(i),
+                                        .placeholder = std::string(kPlaceholders[i]),
+                                        .masked = i != kUser,
+                                        .onFocus = i == kUser ? OnFocus::Keep : OnFocus::Clear});
         }
         prefill(kUser, util::text(params(), kNomUsuario), kLoginUserPlaceholder);
         prefill(kCurrent, util::text(params(), kPasUsuario), kLoginPasswordPlaceholder);
@@ -88,22 +67,22 @@ private:
 
     // ---- accept
     void accept() {
-        if (waiting_) return;
         auto& session = context().session;
         session.nomUsuario = access::withoutSpaces(fields_[kUser]->text());
         session.pasUsuario = fields_[kCurrent]->text();
         const std::array<std::string, 4> values = {*session.nomUsuario, *session.pasUsuario, fields_[kNew]->text(),
                                                    fields_[kConfirm]->text()};
-        if (const auto refusal = check(values)) return message_->setText(std::string(*refusal));
-        waiting_ = true;
+        if (const auto refusal = check(values)) return showMessage(std::string(*refusal));
         log(store().getURL());
         const auto body = util::encoded(
             util::jsonBodyAddCambioClave(values[kUser], values[kCurrent], values[kNew], values[kConfirm]));
-        sendBusy({.path = "/basf00/login/add?isc_dataFormat=json",
+        sendOnce({.path = "/basf00/login/add?isc_dataFormat=json",
                   .body = body,
                   .timeout = util::kTimeoutLong,
                   .tokenKind = util::Token::None},
-                 [this](const platform::HttpReply& reply) { replied(reply); });
+                 [this](const platform::HttpReply& reply) {
+                     finishAtLogin(reply, [](const Json&) { return "Su clave ha sido actualizada exitosamente."; });
+                 });
     }
 
     // The first rule a set of values breaks, in the order the user is told.
@@ -117,21 +96,7 @@ private:
         return std::nullopt;
     }
 
-    void replied(const platform::HttpReply& reply) {
-        waiting_ = false;
-        const auto outcome = client().validateResponse(reply, true, false);
-        if (!outcome) return;
-        if (attached()) message_->setText(access::formMessage(outcome.data));
-        if (!access::statusZero(outcome.data)) return;
-        client().alert("Nota", "Su clave ha sido actualizada exitosamente.", {std::string(util::kButtonOk)});
-        open("ScreenLogin", Transition::Back);
-    }
-
-    platform::Group* content_ = nullptr;
-    std::optional<access::Lift> lift_;
     std::array<platform::TextField*, 4> fields_{};
-    platform::Text* message_ = nullptr;
-    bool waiting_ = false;
 };
 
 }  // namespace

@@ -49,22 +49,16 @@ std::optional<long long> number(const Json& reply, std::string_view key) {
     return static_cast<long long>(d);
 }
 
-class ScreenLogin final : public core::ScreenBase {
+class ScreenLogin final : public access::FormScreen {
 public:
-    using ScreenBase::ScreenBase;
+    ScreenLogin(core::Context& context, Json params) : FormScreen(context, std::move(params), kLift) {}
 
     void build() override {
-        logFile();
-        const auto colour = readAppColour();
-        addBackground();
-        content_ = &root().add(std::make_unique<platform::Group>());
-        lift_.emplace(services().runtime, *content_, kLift);
-        content_->add(std::make_unique<platform::Image>(store().getLogoCliente().value_or(""), kLogoWidth, kLogoHeight));
+        beginForm();
+        content().add(std::make_unique<platform::Image>(store().getLogoCliente().value_or(""), kLogoWidth, kLogoHeight));
         addFields();
-        message_ = &access::addMessageLine(*content_, kMessageTop);
-        access::addButtonBar(*content_, colour, kBarTop, "images/buttonE.png", "images/buttonE2.png").onTap = [this] {
-            signIn();
-        };
+        addMessage(kMessageTop);
+        addMainButton(kBarTop, "images/buttonE.png", "images/buttonE2.png", [this] { signIn(); });
         addLinks();
     }
 
@@ -73,30 +67,25 @@ private:
 
     // ---- frame
     void addFields() {
-        user_ = &access::addField(context(), *content_, {.centreY = kUserY, .placeholder = std::string(kUserPlaceholder)});
-        password_ = &access::addField(context(), *content_,
-                                      {.centreY = kPasswordY,
-                                       .placeholder = std::string(kPasswordPlaceholder),
-                                       .masked = true,
-                                       .onFocus = OnFocus::Clear});
-        user_->onEvent = [this](const platform::FieldEvent& event) {
-            access::applyFocusRules(*user_, event, OnFocus::Keep);
-            lift_->follow(event);
-            if (event.phase == platform::FieldPhase::Submitted) password_->setFocus(true);
-        };
-        password_->onEvent = [this](const platform::FieldEvent& event) {
-            access::applyFocusRules(*password_, event, OnFocus::Clear);
-            lift_->follow(event);
-            if (event.phase == platform::FieldPhase::Submitted) signIn();
-        };
+        user_ = &addFormField({.centreY = kUserY, .placeholder = std::string(kUserPlaceholder)},
+                              [this](const platform::FieldEvent& event) {
+                                  if (event.phase == platform::FieldPhase::Submitted) password_->setFocus(true);
+                              });
+        password_ = &addFormField({.centreY = kPasswordY,
+                                   .placeholder = std::string(kPasswordPlaceholder),
+                                   .masked = true,
+                                   .onFocus = OnFocus::Clear},
+                                  [this](const platform::FieldEvent& event) {
+                                      if (event.phase == platform::FieldPhase::Submitted) signIn();
+                                  });
     }
 
     void addLinks() {
-        auto& change = content_->add(std::make_unique<platform::ImageButton>("images/buttonCP.png", "images/buttonCP2.png",
+        auto& change = content().add(std::make_unique<platform::ImageButton>("images/buttonCP.png", "images/buttonCP2.png",
                                                                              kLinkWidth, kLinkHeight));
         change.setPosition(kLinkInset, kLinkTop);
         change.onTap = [this] { changePassword(); };
-        auto& forgot = content_->add(std::make_unique<platform::ImageButton>("images/buttonOC.png", "images/buttonOC2.png",
+        auto& forgot = content().add(std::make_unique<platform::ImageButton>("images/buttonOC.png", "images/buttonOC2.png",
                                                                              kLinkWidth, kLinkHeight));
         forgot.setAnchor(1, 0);
         forgot.setPosition(platform::kContentWidth - kLinkInset, kLinkTop);
@@ -114,12 +103,12 @@ private:
     void signIn() {
         if (state_ != State::Idle) return;
         takeTypedValues();
-        message_->setText("");
+        showMessage("");
         const auto& user = *context().session.nomUsuario;
         const auto& password = *context().session.pasUsuario;
         if (user.empty() || password.empty() || user == kUserPlaceholder || password == kPasswordPlaceholder) {
             log("en blanco");
-            message_->setText("Los campos son obligatorios");
+            showMessage("Los campos son obligatorios");
             return;
         }
         state_ = State::Waiting;
@@ -145,10 +134,9 @@ private:
         }
         if (status == kAccepted) return accepted(data);
         client().setBusy(false);
-        if (!attached()) return;
-        if (status == kRefusedWithReason) return message_->setText(util::text(util::field(data, kErrors), kUserName));
-        if (status == kAlreadySignedIn) return message_->setText("Usted ya inicio sesion");
-        message_->setText("Usuario o contraseña incorrecto");
+        if (status == kRefusedWithReason) return showMessage(util::text(util::field(data, kErrors), kUserName));
+        if (status == kAlreadySignedIn) return showMessage("Usted ya inicio sesion");
+        showMessage("Usuario o contraseña incorrecto");
     }
 
     void demandNewPassword(const std::string& user, const std::string& password) {
@@ -207,11 +195,8 @@ private:
         open("ScreenChangePass", Transition::Back, Json{{"nom_usuario", user}, {"pas_usuario", password}});
     }
 
-    platform::Group* content_ = nullptr;
-    std::optional<access::Lift> lift_;
     platform::TextField* user_ = nullptr;
     platform::TextField* password_ = nullptr;
-    platform::Text* message_ = nullptr;
     State state_ = State::Idle;
 };
 

@@ -32,30 +32,22 @@ constexpr double kNoticeTop = 430, kNoticeWidth = 680, kNoticeFontSize = 26;
 constexpr double kFieldY = 700, kMessageTop = 760, kBarTop = 850;
 constexpr double kLift = 300;  // keeps the field above the keyboard
 
-class ScreenOlvidoClave final : public core::ScreenBase {
+class ScreenOlvidoClave final : public access::FormScreen {
 public:
-    using ScreenBase::ScreenBase;
+    ScreenOlvidoClave(core::Context& context, Json params) : FormScreen(context, std::move(params), kLift) {}
 
     void build() override {
-        logFile();
-        const auto colour = readAppColour();
-        addBackground();
-        content_ = &root().add(std::make_unique<platform::Group>());
-        lift_.emplace(services().runtime, *content_, kLift);
-        access::reparent(root(), addBanner("backoc.jpg"), *content_);
-        addHeaderBand();
-        addBackButton("ScreenLogin");
+        beginForm();
+        addBannerUnderHeader("backoc.jpg");
         addNotice();
-        addField();
-        message_ = &access::addMessageLine(*content_, kMessageTop);
-        access::addButtonBar(*content_, colour, kBarTop, "images/buttonA.png", "images/buttonA2.png").onTap = [this] {
-            accept();
-        };
+        user_ = &addFormField({.centreY = kFieldY, .placeholder = std::string(kPlaceholder)});
+        addMessage(kMessageTop);
+        addMainButton(kBarTop, "images/buttonA.png", "images/buttonA2.png", [this] { accept(); });
     }
 
 private:
     void addNotice() {
-        auto& notice = content_->add(std::make_unique<platform::Text>(std::string(kNotice),
+        auto& notice = content().add(std::make_unique<platform::Text>(std::string(kNotice),
                                                                       platform::Font{.size = kNoticeFontSize},
                                                                       access::kMessageRed, platform::Align::Center,
                                                                       kNoticeWidth));
@@ -63,47 +55,27 @@ private:
         notice.setPosition(platform::kContentWidth / 2, kNoticeTop);
     }
 
-    void addField() {
-        user_ = &access::addField(context(), *content_, {.centreY = kFieldY, .placeholder = std::string(kPlaceholder)});
-        user_->onEvent = [this](const platform::FieldEvent& event) {
-            access::applyFocusRules(*user_, event, access::OnFocus::Keep);
-            lift_->follow(event);
-        };
-    }
-
     void accept() {
-        if (waiting_) return;
         const auto user = access::withoutSpaces(user_->text());
         context().session.nomUsuario = user;
-        if (user.empty() || user == kPlaceholder) return message_->setText("El campo usuario es obligatorio");
-        waiting_ = true;
+        if (user.empty() || user == kPlaceholder) return showMessage("El campo usuario es obligatorio");
         const auto body = util::encoded(util::jsonBodyAddSolicitudClave(user));
         log(body);
         log(store().getURL());
-        sendBusy({.path = "/basf00/login/reqrestorepwd?isc_dataFormat=json",
+        sendOnce({.path = "/basf00/login/reqrestorepwd?isc_dataFormat=json",
                   .body = body,
                   .timeout = util::kTimeoutLong,
                   .tokenKind = util::Token::None},
-                 [this](const platform::HttpReply& reply) { replied(reply); });
+                 [this](const platform::HttpReply& reply) {
+                     finishAtLogin(reply, [this](const Json& data) {
+                         auto email = util::text(data, kDirEmail);
+                         log(email);
+                         return email;
+                     });
+                 });
     }
 
-    void replied(const platform::HttpReply& reply) {
-        waiting_ = false;
-        const auto outcome = client().validateResponse(reply, true, false);
-        if (!outcome) return;
-        if (attached()) message_->setText(access::formMessage(outcome.data));
-        if (!access::statusZero(outcome.data)) return;
-        const auto email = util::text(outcome.data, kDirEmail);
-        log(email);
-        client().alert("Nota", email, {std::string(util::kButtonOk)});
-        open("ScreenLogin", Transition::Back);
-    }
-
-    platform::Group* content_ = nullptr;
-    std::optional<access::Lift> lift_;
     platform::TextField* user_ = nullptr;
-    platform::Text* message_ = nullptr;
-    bool waiting_ = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/native_ext.h"
+#include "core/util/client.h"
 #include "core/util/values.h"
 #include "platform/animation.h"
 #include "platform/metrics.h"
@@ -119,6 +120,61 @@ bool statusZero(const platform::Json& reply) {
 void reparent(platform::Node& from, platform::Node& node, platform::Group& to) {
     auto owned = from.remove(node);
     if (owned) to.add(std::move(owned));
+}
+
+// ---- FormScreen
+
+void FormScreen::beginForm() {
+    logFile();
+    readAppColour();
+    addBackground();
+    content_ = &root().add(std::make_unique<platform::Group>());
+    lift_.emplace(services().runtime, *content_, liftDistance_);
+}
+
+void FormScreen::addBannerUnderHeader(std::string_view banner) {
+    reparent(root(), addBanner(banner), *content_);
+    addHeaderBand();
+    addBackButton("ScreenLogin");
+}
+
+platform::TextField& FormScreen::addFormField(FieldSpec spec, std::function<void(const platform::FieldEvent&)> then) {
+    auto& field = addField(context(), *content_, spec);
+    field.onEvent = [this, &field, onFocus = spec.onFocus, then = std::move(then)](const platform::FieldEvent& event) {
+        applyFocusRules(field, event, onFocus);
+        lift_->follow(event);
+        if (then) then(event);
+    };
+    return field;
+}
+
+void FormScreen::addMessage(double top) { message_ = &addMessageLine(*content_, top); }
+
+void FormScreen::addMainButton(double top, std::string image, std::string pressed, std::function<void()> onTap) {
+    addButtonBar(*content_, appColour(), top, std::move(image), std::move(pressed)).onTap = std::move(onTap);
+}
+
+void FormScreen::showMessage(std::string text) {
+    if (attached()) message_->setText(std::move(text));
+}
+
+void FormScreen::sendOnce(const core::util::Call& call, std::function<void(const platform::HttpReply&)> done) {
+    if (waiting_) return;
+    waiting_ = true;
+    sendBusy(call, [this, done = std::move(done)](const platform::HttpReply& reply) {
+        waiting_ = false;
+        done(reply);
+    });
+}
+
+void FormScreen::finishAtLogin(const platform::HttpReply& reply,
+                               const std::function<std::string(const platform::Json&)>& note) {
+    const auto outcome = client().validateResponse(reply, true, false);
+    if (!outcome) return;
+    showMessage(formMessage(outcome.data));
+    if (!statusZero(outcome.data)) return;
+    client().alert("Nota", note(outcome.data), {std::string(core::util::kButtonOk)});
+    open("ScreenLogin", platform::Transition::Back);
 }
 
 }  // namespace screens::access

@@ -2,13 +2,16 @@
 
 // Pieces the sign-in and password screens share: a text field with its
 // underline and its placeholder colour rules, the red message line, the
-// button on a bar in the app colour, and the lift that keeps the focused
-// field above the on-screen keyboard.
+// button on a bar in the app colour, the lift that keeps the focused field
+// above the on-screen keyboard, and FormScreen, the frame made of them.
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/context.h"
+#include "core/screen_base.h"
 #include "platform/geometry.h"
 #include "platform/node.h"
 #include "platform/widgets/image_button.h"
@@ -80,5 +83,46 @@ platform::ImageButton& addButtonBar(platform::Group& parent, platform::Color col
 
 // Moves `node` (a child of `from`) to the end of `to`, keeping its position.
 void reparent(platform::Node& from, platform::Node& node, platform::Group& to);
+
+// The frame of the sign-in and password screens: a white screen whose
+// content (all but a fixed header band) slides up while one of its fields is
+// edited, fields with the colour rules above, the red message line, the main
+// button on a bar in the app colour, and one request at a time.
+class FormScreen : public core::ScreenBase {
+public:
+    FormScreen(core::Context& context, platform::Json params, double lift)
+        : ScreenBase(context, std::move(params)), liftDistance_(lift) {}
+
+protected:
+    // ---- frame, in this order
+    // "FILE: " line, the app colour, the white background, the sliding content.
+    void beginForm();
+    // The banner, sliding with the form under a fixed header band whose back
+    // button opens the login.
+    void addBannerUnderHeader(std::string_view banner);
+    // A field of the content; `then` (optional) sees every event after the
+    // colour rules and the lift have.
+    platform::TextField& addFormField(FieldSpec spec, std::function<void(const platform::FieldEvent&)> then = nullptr);
+    void addMessage(double top);
+    void addMainButton(double top, std::string image, std::string pressed, std::function<void()> onTap);
+    [[nodiscard]] platform::Group& content() { return *content_; }
+    void showMessage(std::string text);  // the message line, while on screen
+
+    // ---- requests
+    // Sends `call` with the activity indicator on unless one is under way;
+    // `done` gets the reply once nothing is under way any more.
+    void sendOnce(const core::util::Call& call, std::function<void(const platform::HttpReply&)> done);
+    // The reply of a password request: errors.form in the message line
+    // (cleared when there is none) and, on status 0, the "Nota" alert with
+    // `note(reply)` while the login opens at once.
+    void finishAtLogin(const platform::HttpReply& reply, const std::function<std::string(const platform::Json&)>& note);
+
+private:
+    double liftDistance_;
+    platform::Group* content_ = nullptr;
+    std::optional<Lift> lift_;
+    platform::Text* message_ = nullptr;
+    bool waiting_ = false;
+};
 
 }  // namespace screens::access
