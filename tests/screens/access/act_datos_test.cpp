@@ -124,6 +124,7 @@ TEST_F(ActDatosTest, SendsTheTypedValuesAndTheShownIdentity) {
         {"new values", "6017778899", "3001234567", "ana.rojas@correo.test"},
         {"three empty fields", "", "", ""},
         {"characters that need care", "60 1&2=3", "+57 300", "a\"b\\c@correo.test"},
+        {"very long values", std::string(20000, '6'), std::string(20000, '3'), std::string(20000, 'a')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
