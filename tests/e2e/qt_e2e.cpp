@@ -11,6 +11,8 @@
 
 namespace e2e {
 
+using namespace std::chrono_literals;
+
 QPointF expectedWindowPoint(QSize window, platform::Point content) {
     const double s = std::min(window.width() / 768.0, window.height() / 1366.0);
     return {(window.width() - 768 * s) / 2 + content.x * s, (window.height() - 1366 * s) / 2 + content.y * s};
@@ -55,9 +57,10 @@ void BackendFixture::resize(int width, int height) {
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, LoopbackServer&)>& routes) {
     routes(server_, *this);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    // Bound and listening from here on: connections queue until the accept
-    // loop below picks them up.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Ready only once the accept loop runs: stop() before that point is lost
+    // and the loop would then run for ever.
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
 }
 
 LoopbackServer::~LoopbackServer() {

@@ -23,15 +23,13 @@
 
 namespace e2e {
 
-using namespace std::chrono_literals;
-
 // Where a content point must land in a window of this size (logical pixels):
 // the content area scaled to fit with its aspect kept, centred. Written out
 // here on purpose, not taken from the backend, so the tests pin the mapping.
 [[nodiscard]] QPointF expectedWindowPoint(QSize window, platform::Point content);
 
 // Runs the event loop until `done()` holds or `limit` passes; returns done().
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s);
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 // Lets queued work (frames, editor moves, deferred deletes) run.
 void settle();
 
