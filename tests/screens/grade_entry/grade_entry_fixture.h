@@ -120,6 +120,19 @@ protected:
         sim.http.answer(path, 200, reply.dump());
         sim.settle();
     }
+    // The index of the newest request to `path` (older ones may still be pending).
+    [[nodiscard]] std::size_t newest(const std::string& path) {
+        const auto& sent = sim.http.requests();
+        for (std::size_t i = sent.size(); i-- > 0;) {
+            if (sim::pathOf(sent[i].url).ends_with(path)) return i;
+        }
+        ADD_FAILURE() << "nothing sent to " << path;
+        return 0;
+    }
+    void answerNewest(const std::string& path, const Json& reply) {
+        sim.http.answer(newest(path), 200, reply.dump());
+        sim.settle();
+    }
     // Opens a list screen and answers its request (the last one sent, to `path`).
     void openWith(const std::string& identifier, const std::string& path, const Json& reply, Json params = nullptr) {
         open(identifier, std::move(params));
