@@ -303,22 +303,13 @@ TEST_F(AttendanceTest, AFailedUpdateOnlyAlertsAndKeepsWhatTheTeacherSet) {
 }
 
 TEST_F(AttendanceTest, EmptyAndFailedListReplies) {
-    const struct { const char* screen; const char* path; std::string body; bool empty; const char* alert; } cases[] = {
-        {"asi_docente", kClasses, R"({"status":0,"totalRows":0})", true, nullptr},
-        {"asi_docente", kClasses, R"({"status":-7,"errors":{"form":"Sin horario"}})", false, "Aviso"},
-        {"asi_docente2", kStudents, R"({"status":0,"totalRows":0,"response":[]})", true, nullptr},
-        {"asi_docente2", kStudents, R"([1,2])", false, "Mensaje"},
+    const struct { const char* screen; RowlessReply reply; } cases[] = {
+        {"asi_docente", {"no rows", R"({"status":0,"totalRows":0})", true, nullptr}},
+        {"asi_docente", {"refused", R"({"status":-7,"errors":{"form":"Sin horario"}})", false, "Aviso"}},
+        {"asi_docente2", {"no rows", R"({"status":0,"totalRows":0,"response":[]})", true, nullptr}},
+        {"asi_docente2", {"an array is no reply", R"([1,2])", false, "Mensaje"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.screen) + " " + c.body);
-        const auto alerts = sim.alerts.shown().size();
-        open(c.screen, kClassParams);
-        sim.http.answer(std::string(c.path) + "?", 200, c.body);
-        sim.settle();
-        EXPECT_EQ(rowCount(), 0u);
-        EXPECT_EQ(sim.showsText(kEmpty), c.empty);
-        EXPECT_EQ(sim.alerts.shown().size(), alerts + (c.alert ? 1 : 0));
-    }
+    for (const auto& c : cases) expectRowless(c.screen, kClassParams, c.reply);
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST_F(GroupsTest, EmptyStudentListIsShownAndLogged) {
 // ---- replies every screen shares
 
 TEST_F(GroupsTest, EmptyFailedAndRefusedReplies) {
-    const struct { const char* name; std::string body; bool empty; const char* alert; } cases[] = {
+    const RowlessReply cases[] = {
         {"no rows", R"({"status":0,"totalRows":0,"response":[]})", true, nullptr},
         {"no response", R"({"status":0,"totalRows":3})", true, nullptr},
         {"negative total", R"({"status":0,"totalRows":-1,"response":[{"nom_unidad":"x"}]})", true, nullptr},
@@ -263,22 +263,7 @@ TEST_F(GroupsTest, EmptyFailedAndRefusedReplies) {
         {"not JSON", "<html>502</html>", false, "Mensaje"},
     };
     for (const char* screen : {"gru_docente", "gru_docente2", "gru_docente3"}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(screen) + ": " + c.name);
-            const auto alertsBefore = sim.alerts.shown().size();
-            open(screen, {{"id_grupo", 1}});
-            sim.http.answer(sim.http.requests().size() - 1, 200, c.body);
-            sim.settle();
-            EXPECT_EQ(rowCount(), 0u);
-            EXPECT_EQ(sim.showsText(kEmpty), c.empty);
-            EXPECT_FALSE(sim.alerts.busy());
-            if (c.alert) {
-                ASSERT_EQ(sim.alerts.shown().size(), alertsBefore + 1);
-                EXPECT_EQ(sim.alerts.shown().back().title, c.alert);
-            } else {
-                EXPECT_EQ(sim.alerts.shown().size(), alertsBefore);
-            }
-        }
+        for (const auto& c : cases) expectRowless(screen, {{"id_grupo", 1}}, c);
     }
     EXPECT_EQ(sim.alerts.shown()[0].text, "Periodo cerrado\nConsulte");
 }

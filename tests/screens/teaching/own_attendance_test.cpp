@@ -290,23 +290,14 @@ TEST_F(OwnAttendanceTest, ARefusalArrivingAfterTheScreenWasLeftDoesNotMoveTheTea
 }
 
 TEST_F(OwnAttendanceTest, EmptyAndFailedListReplies) {
-    const struct { const char* screen; const char* path; std::string body; bool empty; const char* alert; } cases[] = {
-        {"asis_docente", kPrograms, R"({"status":0,"totalRows":0,"response":[]})", true, nullptr},
-        {"asis_docente", kPrograms, R"({"status":-1,"errors":{"form":"No"}})", false, "Aviso"},
-        {"asis_docente2", kClasses, R"({"status":0,"response":[{"id_cro_docente":1}]})", true, nullptr},
-        {"asis_docente2", kClasses, "", false, nullptr},
-        {"asis_docente2", kClasses, "nope", false, "Mensaje"},
+    const struct { const char* screen; RowlessReply reply; } cases[] = {
+        {"asis_docente", {"no rows", R"({"status":0,"totalRows":0,"response":[]})", true, nullptr}},
+        {"asis_docente", {"refused", R"({"status":-1,"errors":{"form":"No"}})", false, "Aviso"}},
+        {"asis_docente2", {"rows without a total", R"({"status":0,"response":[{"id_cro_docente":1}]})", true, nullptr}},
+        {"asis_docente2", {"no body", "", false, nullptr}},
+        {"asis_docente2", {"not JSON", "nope", false, "Mensaje"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.screen) + " " + c.body);
-        const auto alerts = sim.alerts.shown().size();
-        open(c.screen, kProgramParams);
-        sim.http.answer(std::string(c.path) + "?", 200, c.body);
-        sim.settle();
-        EXPECT_EQ(rowCount(), 0u);
-        EXPECT_EQ(sim.showsText(kEmpty), c.empty);
-        EXPECT_EQ(sim.alerts.shown().size(), alerts + (c.alert ? 1 : 0));
-    }
+    for (const auto& c : cases) expectRowless(c.screen, kProgramParams, c.reply);
 }
 
 }  // namespace

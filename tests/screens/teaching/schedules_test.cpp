@@ -158,26 +158,14 @@ TEST_F(SchedulesTest, TodayRowShowsGroupRoomAndTimes) {
 }
 
 TEST_F(SchedulesTest, EmptyAndFailedReplies) {
-    const struct { const char* name; std::string body; bool empty; const char* alert; } cases[] = {
+    const RowlessReply cases[] = {
         {"day without classes", R"({"status":0,"totalRows":0,"response":[]})", true, nullptr},
         {"no response", R"({"status":0})", true, nullptr},
         {"refused", R"({"status":-1,"errors":{"form":"Sin permiso"}})", false, "Aviso"},
         {"cut off reply", R"({"status":0,"response":[)", false, "Mensaje"},
     };
     for (const char* screen : {"hor_docente", "hoy_docente"}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(screen) + ": " + c.name);
-            const auto alertsBefore = sim.alerts.shown().size();
-            open(screen);
-            sim.http.answer(sim.http.requests().size() - 1, 200, c.body);
-            sim.settle();
-            EXPECT_EQ(rowCount(), 0u);
-            EXPECT_EQ(sim.showsText(kEmpty), c.empty);
-            EXPECT_EQ(sim.alerts.shown().size(), alertsBefore + (c.alert ? 1 : 0));
-            if (c.alert) {
-                EXPECT_EQ(sim.alerts.shown().back().title, c.alert);
-            }
-        }
+        for (const auto& c : cases) expectRowless(screen, nullptr, c);
     }
 }
 

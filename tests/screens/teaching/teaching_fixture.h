@@ -125,6 +125,28 @@ protected:
         open(identifier, std::move(params));
         answer(path, reply);
     }
+    // A reply that gives a list no rows: the empty-state text, an alert titled `alert`, or neither.
+    struct RowlessReply {
+        const char* name;
+        std::string body;
+        bool empty;
+        const char* alert;  // null: no alert
+    };
+    // Opens `screen`, answers its request with the reply's body and checks what shows.
+    void expectRowless(const std::string& screen, const Json& params, const RowlessReply& c) {
+        SCOPED_TRACE(screen + ": " + c.name);
+        const auto alertsBefore = sim.alerts.shown().size();
+        open(screen, params);
+        sim.http.answer(sim.http.requests().size() - 1, 200, c.body);
+        sim.settle();
+        EXPECT_EQ(rowCount(), 0u);
+        EXPECT_EQ(sim.showsText(kEmpty), c.empty);
+        EXPECT_FALSE(sim.alerts.busy());
+        ASSERT_EQ(sim.alerts.shown().size(), alertsBefore + (c.alert ? 1 : 0));
+        if (c.alert) {
+            EXPECT_EQ(sim.alerts.shown().back().title, c.alert);
+        }
+    }
     [[nodiscard]] Came came() {
         auto* screen = sim.screens().current();
         if (!screen || !sim.screens().transitioning()) return Came::Instantly;
