@@ -21,7 +21,9 @@ public:
     using ListScreen::ListScreen;
 
 private:
-    core::Frame frame() override { return {.title = "reg_notas", .back = "ScreenMenuDocente", .banner = "backnotas.jpg"}; }
+    core::Frame frame() override {
+        return {.title = "reg_notas", .back = "ScreenMenuDocente", .banner = "backnotas.jpg"};
+    }
 
     // This list is asked for with a teacher token built here, not the stored one.
     std::optional<util::Call> request() override {

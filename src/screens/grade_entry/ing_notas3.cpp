@@ -47,7 +47,10 @@ private:
     void built() override {
         const double top = bodyTop();
         addBand(root(), visible(),
-                {.top = top, .fill = kNoticeRed, .textColour = platform::metrics::kWhite, .lines = {{std::string(kNotice)}}});
+                {.top = top,
+                 .fill = kNoticeRed,
+                 .textColour = platform::metrics::kWhite,
+                 .lines = {{std::string(kNotice)}}});
         startListAt(table(), top + kBandHeight);
     }
 

@@ -98,7 +98,8 @@ private:
         addLabel(x + visible().width / 2, top + kRemarkLabelDy, "Observación");
         remark_ = &addField(x + visible().width / 2, top + kRemarkDy, kRemarkWidth, "Observación");
         remark_->setText(util::text(params(), kObsNota));
-        auto& button = root().add(std::make_unique<platform::ImageButton>("images/registrar.png", "images/registrar2.png"));
+        auto& button =
+            root().add(std::make_unique<platform::ImageButton>("images/registrar.png", "images/registrar2.png"));
         button.setAnchor(0.5, 0.5);
         button.setPosition(x + visible().width / 2, top + kButtonDy);
         button.onTap = [this] { registerGrade(); };  // a tap is the release of a touch on the button
@@ -118,8 +119,8 @@ private:
     }
 
     void addLabel(double cx, double y, std::string text) {
-        auto& label = root().add(std::make_unique<platform::Text>(std::move(text), platform::Font{.size = kLabelFont, .bold = true},
-                                                                  m::kTextDark, platform::Align::Center));
+        auto& label = root().add(std::make_unique<platform::Text>(
+            std::move(text), platform::Font{.size = kLabelFont, .bold = true}, m::kTextDark, platform::Align::Center));
         label.setAnchor(0.5, 0.5);
         label.setPosition(cx, y);
     }

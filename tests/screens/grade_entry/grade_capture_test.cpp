@@ -409,7 +409,9 @@ TEST_F(CaptureTest, RefusedOrFailedUpdateStaysWithTheTypedValues) {
           "Se ha perdido la conexión con el servicio. Por favor, intente nuevamente o revise su conexión a internet.",
           {"Continuar", "Salir"}}},
         {"not JSON", [this] { sim.http.answer(newest(kUpdate), 502, "Bad Gateway"); sim.settle(); },
-         {"Mensaje", std::string("Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n") + kProjectUrl,
+         {"Mensaje",
+          std::string("Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n") +
+              kProjectUrl,
           {"Continuar"}}},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,9 @@ constexpr const char* kTextNoList =
     "No puede registrar las notas de este grupo, ya que no se encuentra definido el listado de notas para la "
     "asignatura";
 
-Json program() { return {{"cod_unidad", "ISIS"}, {"cod_periodo", "2024-2"}, {"nom_unidad", "Ingeniería de Sistemas"}}; }
+Json program() {
+    return {{"cod_unidad", "ISIS"}, {"cod_periodo", "2024-2"}, {"nom_unidad", "Ingeniería de Sistemas"}};
+}
 
 Json group() {
     return {{"id_grupo", 3107},        {"nom_materia", "Cálculo Diferencial"}, {"num_grupo", "02"},

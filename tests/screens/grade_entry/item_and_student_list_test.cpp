@@ -13,7 +13,8 @@ constexpr const char* kItems = "/notf10/srcnotgrupo/fetch";
 constexpr const char* kStudents = "/notf10/srcalumprograma/fetch";
 constexpr const char* kNotice = "IMPORTANTE: Por favor, seleccione la nota a calificar";
 constexpr const char* kDelivered = "La nota ya ha sido digitada";
-constexpr const char* kOutOfDates = "La fecha actual está por fuera del rango de las fechas de digitación de las notas";
+constexpr const char* kOutOfDates =
+    "La fecha actual está por fuera del rango de las fechas de digitación de las notas";
 constexpr const char* kNotYours = "La nota no es digitable por usted";
 
 Json groupParams() {
