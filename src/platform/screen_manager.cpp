@@ -21,6 +21,15 @@ const ScreenFactory* ScreenRegistry::find(const std::string& identifier) const {
     return it == factories_.end() || !it->second ? nullptr : &it->second;
 }
 
+std::vector<std::string> ScreenRegistry::identifiers() const {
+    std::vector<std::string> out;
+    out.reserve(factories_.size());
+    for (const auto& [identifier, factory] : factories_) {
+        if (factory) out.push_back(identifier);
+    }
+    return out;
+}
+
 // ---- manager ----------------------------------------------------------------------
 
 ScreenManager::ScreenManager(Services& services, ScreenRegistry& registry) : services_(services), registry_(registry) {}

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
 #include "platform/screen.h"
@@ -33,6 +34,8 @@ public:
     void add(std::string identifier, ScreenFactory factory);
     [[nodiscard]] const ScreenFactory* find(const std::string& identifier) const;
     [[nodiscard]] bool contains(const std::string& identifier) const { return find(identifier) != nullptr; }
+    // Every registered identifier, in sorted order (tools that visit every screen).
+    [[nodiscard]] std::vector<std::string> identifiers() const;
 
 private:
     std::map<std::string, ScreenFactory, std::less<>> factories_;
