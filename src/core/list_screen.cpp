@@ -34,7 +34,7 @@ void ListScreen::build() {
 void ListScreen::buildFrame() {
     addBackground();
     addHeaderBand();
-    if (!frame_.back.empty()) addBackButton(frame_.back, frame_.backParams);
+    if (!frame_.back.empty()) addBackButton(frame_.back, frame_.backParams, frame_.backTransition);
     if (!frame_.title.empty()) addTitle(frame_.title);
     if (!frame_.menu.empty()) addMenuButton(frame_.menu, frame_.menuTransition, frame_.menuPressed);
     if (!frame_.banner.empty()) addBanner(frame_.banner);

@@ -44,6 +44,7 @@ struct Frame {
     bool showFormatAlert = true;     // flags of validateResponse for the reply
     bool handleStatusErrors = true;
     Json backParams = nullptr;       // parameter table for the back target
+    platform::Transition backTransition = platform::Transition::Back;  // how the back target comes in
 };
 
 // How a row of text lines looks and reacts.

@@ -45,14 +45,14 @@ platform::Rect& ScreenBase::addHeaderBand() {
     return band;
 }
 
-platform::ImageButton& ScreenBase::addBackButton(std::string target, Json params) {
+platform::ImageButton& ScreenBase::addBackButton(std::string target, Json params, platform::Transition transition) {
     const RectF area = visible();
     auto& button = root().add(
         std::make_unique<platform::ImageButton>(std::string(kBackImage), std::string(kBackImagePressed)));
     button.setAnchor(0.5, 0.5);
     button.setPosition(area.x + kHeaderButtonInset + kHeaderButtonSize / 2, area.y + kHeaderHeight / 2);
-    button.onTap = [this, target = std::move(target), params = std::move(params)] {
-        open(target, platform::Transition::Back, params);
+    button.onTap = [this, target = std::move(target), params = std::move(params), transition] {
+        open(target, transition, params);
     };
     return button;
 }

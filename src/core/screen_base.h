@@ -75,8 +75,10 @@ protected:
     // ---- frame pieces (each adds to root())
     platform::Rect& addBackground(platform::Color colour = platform::metrics::kWhite);
     platform::Rect& addHeaderBand();
-    // Back button at the top left: tap opens `target` with the back transition.
-    platform::ImageButton& addBackButton(std::string target, Json params = nullptr);
+    // Back button at the top left: tap opens `target` with `transition` (the
+    // back transition unless a screen's return slides in from the right).
+    platform::ImageButton& addBackButton(std::string target, Json params = nullptr,
+                                         platform::Transition transition = platform::Transition::Back);
     platform::Image& addTitle(std::string_view name);  // "images/titulo_" + name + ".png"
     // Menu button at the top right: tap opens `target` with `transition`
     // (the back transition unless a screen names another); `pressed` empty

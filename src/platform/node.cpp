@@ -310,13 +310,17 @@ void Text::setWrapWidth(double width) {
 
 std::vector<std::string> Text::lines() const {
     const Stage* s = stage();
-    const auto measure = [&](std::string_view t) { return s ? s->metrics().width(t, font_) : estimateWidth(t, font_); };
+    return wrapText(text_, font_, wrapWidth_, s ? &s->metrics() : nullptr);
+}
+
+std::vector<std::string> wrapText(std::string_view text, const Font& font, double width, const TextMetrics* metrics) {
+    const auto measure = [&](std::string_view t) { return metrics ? metrics->width(t, font) : estimateWidth(t, font); };
     std::vector<std::string> out;
-    std::string_view rest = text_;
+    std::string_view rest = text;
     while (true) {
         const auto nl = rest.find('\n');
         const std::string_view paragraph = rest.substr(0, nl);
-        if (wrapWidth_ <= 0) {
+        if (width <= 0) {
             out.emplace_back(paragraph);
         } else {
             // Greedy at spaces; a word wider than the line keeps a line of its own.
@@ -326,7 +330,7 @@ std::vector<std::string> Text::lines() const {
                 const auto sp = paragraph.find(' ', pos);
                 const std::string_view word = paragraph.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
                 std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-                if (!line.empty() && measure(candidate) > wrapWidth_) {
+                if (!line.empty() && measure(candidate) > width) {
                     out.push_back(std::move(line));
                     line = std::string(word);
                 } else {

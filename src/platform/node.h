@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation.h"
@@ -194,6 +195,13 @@ private:
     Align align_;
     double wrapWidth_;
 };
+
+// The lines `text` takes when wrapped at `width` (0 or less: no wrapping):
+// greedy at spaces, a word wider than the line keeps a line of its own, and
+// "\n" always breaks. Measured with `metrics`, or estimated when it is null
+// (as a detached Text measures), so a screen can size a row before building it.
+[[nodiscard]] std::vector<std::string> wrapText(std::string_view text, const Font& font, double width,
+                                                const TextMetrics* metrics);
 
 // A straight line between two points of the parent's units. The node sits at
 // `from`; the painter draws from the local origin to delta(), so moving the

@@ -255,6 +255,17 @@ TEST_F(StageTest, TextWrapsAtSpacesWithinItsWidth) {
     }
 }
 
+TEST_F(StageTest, WrappingBeforeAttachingGivesTheLinesOfTheAttachedText) {
+    const platform::Font font{22, true};
+    const std::string text = "Lunes 07:00-09:00 Aula 204 / Miércoles 07:00-09:00 Laboratorio de Redes";
+    for (const double width : {0.0, 120.0, 300.0, 2000.0}) {
+        SCOPED_TRACE(width);
+        auto& t = layer().add(std::make_unique<platform::Text>(text, font, platform::metrics::kBlack,
+                                                               platform::Align::Left, width));
+        EXPECT_EQ(platform::wrapText(text, font, width, &sim.metrics), t.lines());
+    }
+}
+
 TEST_F(StageTest, ImageTakesItsFileSizeOrOneFrameOfASheet) {
     sim.images.setSize("images/sheet.png", {90, 30});
     const struct {
