@@ -1,8 +1,17 @@
 #include "screens/register.h"
 
+#include "screens/enrollment/enrollment_screens.h"
+
 namespace screens {
 
-// Screens of this subsystem register here, one line per identifier.
-void registerEnrollmentScreens(platform::ScreenRegistry& /*registry*/, core::Context& /*context*/) {}
+void registerEnrollmentScreens(platform::ScreenRegistry& registry, core::Context& context) {
+    registerMatricula(registry, context);
+    registerMatricula2(registry, context);
+    registerMatricula3(registry, context);
+    registerMatriculaInfo(registry, context);
+    registerPagos(registry, context);
+    registerPagos2(registry, context);
+    registerPagos3(registry, context);
+}
 
 }  // namespace screens
