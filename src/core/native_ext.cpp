@@ -28,7 +28,10 @@ ScaledTextField newScaledTextField(platform::Services& services, double x, doubl
     auto field = std::make_unique<platform::TextField>(width, h + margin);
     field->setAnchor(0.5, 0.5);
     field->setPosition(x, y);
-    field->setFontSize(fontSize);
+    // f is the native size a phone's field takes (points of the device); the
+    // node keeps its size in content units, which our backend scales with the
+    // window, so it stores f converted back: f × scale × d.
+    field->setFontSize(fontSize * scale * d);
     return {std::move(field), fontSize};
 }
 

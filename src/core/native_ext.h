@@ -16,7 +16,7 @@ namespace core::nativeExt {
 
 struct ScaledTextField {
     std::unique_ptr<platform::TextField> field;  // centred at (x, y): anchor 0.5, 0.5
-    double fontSize = 0;                          // the size set on the field
+    double fontSize = 0;                          // f: the native font size (size ÷ content scale ÷ device factor)
 };
 
 // Device factor: "iPhone OS" → pixel width ÷ 768 on "iPad"/"iPad Simulator",

@@ -19,15 +19,15 @@ namespace platform {
 // ---- HTTP ------------------------------------------------------------------
 
 struct HttpHeader {
-    std::string name, value;
+    std::string name{}, value{};
     bool operator==(const HttpHeader&) const = default;
 };
 
 struct HttpRequest {
-    std::string method;  // "GET", "POST", "PUT", "DELETE"
-    std::string url;     // full URL including the query
-    std::vector<HttpHeader> headers;
-    std::string body;
+    std::string method{};  // "GET", "POST", "PUT", "DELETE"
+    std::string url{};     // full URL including the query
+    std::vector<HttpHeader> headers{};
+    std::string body{};
     Millis timeout{0};  // 0: the backend's default transfer time-out
     bool operator==(const HttpRequest&) const = default;
 };
@@ -39,8 +39,8 @@ enum class NetError { None, Network, TimedOut };
 struct HttpReply {
     NetError error = NetError::None;
     int status = 0;
-    std::string body;
-    std::string errorText;  // backend's description of a network error, for logs only
+    std::string body{};
+    std::string errorText{};  // backend's description of a network error, for logs only
     [[nodiscard]] bool reached() const { return error == NetError::None; }
     [[nodiscard]] bool success() const { return reached() && status >= 200 && status < 300; }
     bool operator==(const HttpReply&) const = default;

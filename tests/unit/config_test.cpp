@@ -64,7 +64,8 @@ TEST(NativeExtTest, ScaledFieldHeightAndFontFollowScaleAndDevice) {
     ASSERT_TRUE(scaled.field);
     const double capHeight = sim.metrics.capHeight(platform::Font{.size = 40});
     EXPECT_DOUBLE_EQ(scaled.fontSize, 40 / 0.5 / 2);
-    EXPECT_DOUBLE_EQ(scaled.field->fontSize(), scaled.fontSize);
+    // The node holds the size in content units, so the window scales it like the rest of the content.
+    EXPECT_DOUBLE_EQ(scaled.field->fontSize(), 40);
     EXPECT_EQ(scaled.field->size(), (platform::Size{500, capHeight + 20 * 0.5 * 2}));
     EXPECT_DOUBLE_EQ(scaled.field->x(), 384);
     EXPECT_DOUBLE_EQ(scaled.field->anchorX(), 0.5);
