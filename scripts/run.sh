@@ -28,6 +28,7 @@ echo "Demo service on 127.0.0.1:$port (log: $log)"
 
 export TELVA_STATUS_URL="http://127.0.0.1:$port"
 export TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services"
-export TELVA_BEARER_TOKEN="${TELVA_BEARER_TOKEN:-demo-bearer-token}"
+# The demo service accepts any bearer token; a real deployment sets its own.
+export TELVA_BEARER_TOKEN="${TELVA_BEARER_TOKEN:-$(od -An -tx1 -N16 /dev/urandom | tr -d " \n")}"
 export TELVA_DATA_DIR="${TELVA_DATA_DIR:-$state/app}"
 "$build/bin/telva" "$@"
