@@ -45,6 +45,10 @@ struct LaterDeleter {
         // and its node is gone (or we are being destroyed).
         editor->onFocus = nullptr;
         editor->disconnect();
+        // Hand the focus to the window first: hiding a focused editor lets Qt
+        // move it into the next editor, which would open the next screen's
+        // form as if the user had tapped a field.
+        if (editor->hasFocus() && editor->parentWidget()) editor->parentWidget()->setFocus(Qt::OtherFocusReason);
         editor->hide();
         editor->deleteLater();  // we may be inside one of its own signals
     }
