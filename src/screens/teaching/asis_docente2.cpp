@@ -65,7 +65,7 @@ private:
         addCustomRow({.height = kClassRowHeight,
                       .build = [this, r, enabled, colour, lines = std::move(lines)](platform::Group& content,
                                                                                    double width) {
-                          const core::RowOptions look{.firstColour = colour, .colour = colour, .boldLines = 0};
+                          const core::RowOptions look{.firstColour = colour, .colour = colour};
                           drawRowLines(content, width, kClassRowHeight, lines, look);
                           const double y = kClassRowHeight / double(lines.size() + 1) * double(kCheckLine + 1);
                           auto& box = teaching::addRowCheckbox(content, std::string(enabled ? kSheet : kDisabledSheet),
