@@ -12,7 +12,7 @@ platform::Rect& addBand(platform::Group& root, const platform::RectF& area, cons
     const double step = band.height / double(band.lines.size() + 1);
     for (std::size_t i = 0; i < band.lines.size(); ++i) {
         auto& text = root.add(std::make_unique<platform::Text>(
-            band.lines[i].text, platform::Font{.size = kBandFont, .bold = band.lines[i].bold}, band.textColour,
+            band.lines[i].text, platform::Font{.size = band.fontSize, .bold = band.lines[i].bold}, band.textColour,
             platform::Align::Center));
         text.setAnchor(0.5, 0.5);
         text.setPosition(area.x + area.width / 2, band.top + step * double(i + 1));

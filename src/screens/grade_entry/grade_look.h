@@ -34,6 +34,7 @@ struct Band {
     platform::Color fill = kBandGrey;
     platform::Color textColour = platform::Color::rgb(0, 0, 0);
     std::vector<BandLine> lines{};
+    double fontSize = kBandFont;
 };
 
 // Adds the band across `area`'s width; its lines are centred, evenly spaced.

@@ -25,6 +25,7 @@ constexpr std::string_view kTextNotYours = "La nota no es digitable por usted";
 constexpr std::size_t kDateLength = 11;  // "YYYY-MM-DD " of a service timestamp
 constexpr double kMarkInset = 20, kMarkGap = 16, kArrowWidth = 24;
 constexpr double kEmptyTextBelowMiddle = 60;
+constexpr double kNoticeFont = 22;  // the notice fits the band's width on one line
 
 // The date of a timestamp with the space after it; a shorter text whole. The
 // cut never splits a UTF-8 sequence.
@@ -50,7 +51,8 @@ private:
                 {.top = top,
                  .fill = kNoticeRed,
                  .textColour = platform::metrics::kWhite,
-                 .lines = {{std::string(kNotice)}}});
+                 .lines = {{std::string(kNotice)}},
+                 .fontSize = kNoticeFont});
         startListAt(table(), top + kBandHeight);
     }
 
