@@ -136,6 +136,8 @@ bool isRefusal(const Json& reply) noexcept {
     return isStatus(status, -1) || isStatus(status, -7);
 }
 
+bool confirmed(const Json& reply) noexcept { return isStatus(field(reply, "status"), 0); }
+
 std::string refusalMessage(const Json& reply) { return withLineBreaks(text(field(field(reply, "errors"), "form"))); }
 
 // ---- value functions

@@ -133,6 +133,10 @@ private:
 [[nodiscard]] bool isRefusal(const Json& reply) noexcept;
 // errors.form of a reply, every "<br>" written as a line break; empty when missing.
 [[nodiscard]] std::string refusalMessage(const Json& reply);
+// True only when the reply's status is the number 0: the service did what an
+// update asked. A reply that passed validateResponse with any other status
+// (or none) is still a refusal, never a success to show.
+[[nodiscard]] bool confirmed(const Json& reply) noexcept;
 
 // ---- value functions
 // The value, or the empty text when missing (null); numbers and booleans pass through.

@@ -126,8 +126,11 @@ private:
         sendBusy({.method = "PUT", .path = "/notf18/srcalumprograma/update", .query = classQuery(),
                   .body = core::util::encoded(body)},
                  [this](const platform::HttpReply& reply) {
-                     // Only the service client's alerts follow: the checkboxes keep what the teacher set.
-                     (void)client().validateResponse(reply);
+                     // The checkboxes keep what the teacher set; an update the service did not take is told.
+                     const auto outcome = client().validateResponse(reply);
+                     if (!outcome || core::util::confirmed(outcome.data)) return;
+                     client().alertContinuarSalir(std::string(core::util::kTitleAviso),
+                                                  core::util::refusalMessage(outcome.data));
                  });
     }
 

@@ -87,12 +87,12 @@ private:
                  [this](const platform::HttpReply& reply) { onMarked(reply); });
     }
 
-    // An unreadable reply is reported like any other; a refusal is told with
-    // its own alert and leads back to the programs. Otherwise the checkbox
-    // keeps the new state.
+    // An unreadable reply is reported like any other; a refusal (any status
+    // but 0) is told with its own alert and leads back to the programs, whose
+    // classes are fetched anew. A confirmed mark keeps the new state.
     void onMarked(const platform::HttpReply& reply) {
         const auto outcome = client().validateResponse(reply, true, false);
-        if (!outcome || !core::util::isRefusal(outcome.data)) return;
+        if (!outcome || core::util::confirmed(outcome.data)) return;
         client().alert(std::string(core::util::kTitleAviso), core::util::refusalMessage(outcome.data),
                        {std::string(core::util::kButtonOk)}, [self = shared_from_this(), this](int) {
                            // A reply that outlived this screen must not pull the teacher off another one.

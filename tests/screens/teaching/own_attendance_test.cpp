@@ -220,7 +220,7 @@ TEST_F(OwnAttendanceTest, ADisabledCheckboxSpringsBackAndSendsNothing) {
 }
 
 TEST_F(OwnAttendanceTest, ARefusedUpdateIsToldAndLeadsBackToThePrograms) {
-    const struct { const char* name; int status; } cases[] = {{"-1", -1}, {"-7", -7}};
+    const struct { const char* name; int status; } cases[] = {{"-1", -1}, {"-7", -7}, {"any other status", -5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openClasses(Json::array({ownClass()}));
@@ -242,8 +242,6 @@ TEST_F(OwnAttendanceTest, ARefusedUpdateIsToldAndLeadsBackToThePrograms) {
 TEST_F(OwnAttendanceTest, OtherUpdateRepliesChangeNothingButAnUnreadableOneIsReported) {
     const struct { const char* name; std::string body; const char* alert; } cases[] = {
         {"success", R"({"status":0,"totalRows":1,"response":[{}]})", nullptr},
-        {"other status", R"({"status":-5,"errors":{"form":"x"}})", nullptr},
-        {"empty object", "{}", nullptr},
         {"not JSON", "<html>Error</html>", "Mensaje"},
         {"a JSON text", R"("ok")", "Mensaje"},
     };
