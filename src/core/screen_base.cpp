@@ -102,7 +102,7 @@ platform::Rect& ScreenBase::addFooterBand(FooterStyle style, std::vector<LegendI
         icon.setAnchor(0.5, 0.5);
         icon.setPosition(cx, top + height * 0.4);
         auto& label = root().add(std::make_unique<platform::Text>(
-            legend[i].label, platform::Font{.size = platform::metrics::kFontSmall}, platform::metrics::kWhite,
+            legend[i].label, platform::Font{.size = platform::metrics::kFontSmall, .bold = true}, platform::metrics::kWhite,
             platform::Align::Center));
         label.setAnchor(0.5, 0.5);
         label.setPosition(cx, top + height * 0.82);

@@ -37,6 +37,22 @@ private:
     }
 };
 
+// A list whose footer is the dark legend band.
+class ConLeyenda final : public core::ListScreen {
+public:
+    using ListScreen::ListScreen;
+
+private:
+    core::Frame frame() override {
+        return {.title = "notas",
+                .back = "ScreenMenu",
+                .footer = core::FooterStyle::Legend,
+                .legend = {{.icon = "images/aprobo.png", .label = "Aprobada"}, {.icon = "images/noaprobo.png", .label = "Perdida"}}};
+    }
+    std::optional<util::Call> request() override { return std::nullopt; }
+    void row(const Json&) override {}
+};
+
 class Blank final : public platform::Screen {
 public:
     Blank(core::Context&, Json params) : Screen(std::move(params)) {}
@@ -58,6 +74,7 @@ protected:
         sim.images.setSize("images/titulo_notas.png", {480, 72});
         sim.images.setSize("images/rowArrow.png", {24, 40});
         sim.registry().add("ejemplo", core::make<Ejemplo>(context));
+        sim.registry().add("leyenda", core::make<ConLeyenda>(context));
         sim.registry().add("ScreenMenu", core::make<Blank>(context));
         sim.registry().add("destino", core::make<Blank>(context));
         Ejemplo::taps.clear();
@@ -200,6 +217,27 @@ TEST_F(ListScreenTest, LateReplyToALeftScreenIsHandledWithoutDrawing) {
     ASSERT_EQ(sim.alerts.shown().size(), 1u);
     EXPECT_EQ(sim.alerts.shown()[0].text, "tarde");
     EXPECT_EQ(sim.current(), "ScreenMenu");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListScreenTest, LegendShowsEachIconWithItsLabelInWhiteBold) {
+    sim.images.setSize("images/aprobo.png", {64, 64});
+    sim.images.setSize("images/noaprobo.png", {64, 64});
+    sim.openScreen("leyenda");
+    for (const char* icon : {"images/aprobo.png", "images/noaprobo.png"}) {
+        SCOPED_TRACE(icon);
+        EXPECT_TRUE(sim.showsImage(icon));
+    }
+    for (const char* label : {"Aprobada", "Perdida"}) {
+        SCOPED_TRACE(label);
+        const platform::Text* text = sim.findText(label);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->font().bold);
+        EXPECT_EQ(text->color(), platform::metrics::kWhite);
+    }
 }
 
 }  // namespace
