@@ -116,10 +116,15 @@ Text Store::get(std::string_view column) const {
 
 void Store::set(std::string_view column, std::string_view value, bool renewToken) {
     Database db = openDatabase();
-    DbResult result = db.isOpen() ? db.run("UPDATE configuration SET " + std::string(column) + " = ?1",
-                                           {std::string(value)})
-                                  : db.openResult();
+    if (!db.isOpen()) return report(db.openResult(), true);
+    // An identity value and the token rebuilt from it are stored together or
+    // not at all: a token that disagrees with the stored profile or period
+    // would go out with every later request.
+    DbResult result = renewToken ? db.exec("BEGIN IMMEDIATE") : DbResult{};
+    if (result) result = db.run("UPDATE configuration SET " + std::string(column) + " = ?1", {std::string(value)});
     if (result && renewToken) result = setJsonUsuarioRenew(db);
+    if (renewToken && result) result = db.exec("COMMIT");
+    if (renewToken && !result) (void)db.exec("ROLLBACK");
     report(result, true);
 }
 
