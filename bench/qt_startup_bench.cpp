@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -15,7 +13,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include "platform/qt/backend.h"
@@ -24,38 +21,18 @@
 #include "platform/runtime.h"
 #include "platform/screen_manager.h"
 #include "platform/services.h"
+#include "qt_harness.h"
 
 namespace {
 
 constexpr int kWidth = 432, kHeight = 768;  // a phone-like window at the content aspect
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ensureApplication;
+using bench::percentile;
+using bench::threadSeconds;
+using bench::wallSeconds;
 
-double wallSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// One application for the whole run, offscreen, with throw-away directories.
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "telva_bench";
-    static char* argv[] = {name, nullptr};
-    static QTemporaryDir scratch;
-    static std::unique_ptr<QApplication> app;
-    if (app) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TELVA_DATA_DIR", (scratch.path() + "/documents").toUtf8());
-    qputenv("TELVA_TEMP_DIR", (scratch.path() + "/temp").toUtf8());
-    app = std::make_unique<QApplication>(argc, argv);
-}
-
-void runUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
+void runUntil(const std::function<bool()>& done) { (void)bench::runUntil(done); }
 
 // The floor: a plain widget that paints a header band and a caption.
 class BareWindow final : public QWidget {
@@ -111,13 +88,6 @@ void BM_FirstFrameVsBareWindow(benchmark::State& state) {
     state.counters["ratio"] = app / bare;
 }
 BENCHMARK(BM_FirstFrameVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
 
 void BM_CrossFadeFrameCpu(benchmark::State& state) {
     ensureApplication();

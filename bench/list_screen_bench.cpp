@@ -1,0 +1,167 @@
+// A list screen on the real Qt backend, the way a user meets it: the course
+// list of a program (three text lines, a status strip and an arrow per row)
+// is built, its reply with N rows arrives, and the window paints its first
+// frame. CPU time of the app's thread, 1000 rows against 10 rows measured in
+// the same run (goal: under 8 ms and at most 3× the 10-row case).
+//
+// Frames while things move: a forward slide from that list to the next
+// screen, and momentum scrolling through the 1000 rows, against an empty
+// frame of the same window (goal: p99 under 4 ms per frame).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "qt_harness.h"
+
+namespace {
+
+using platform::Json;
+using platform::Millis;
+
+constexpr Millis kFrame{16};
+
+// Rows as the course list receives them, with every status strip in turn.
+Json courseRows(int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({{"id_grupo", 4100 + i},
+                        {"nom_materia_e", "Cálculo diferencial e integral " + std::to_string(i + 1)},
+                        {"num_grupo", std::to_string(1 + i % 9)},
+                        {"obs_nota", i % 3 == 0 ? "Aprobada con nota definitiva" : "En curso"},
+                        {"fec_matricula", "2024-07-" + std::to_string(10 + i % 18) + " 08:30:00.0"},
+                        {"cod_periodo", i % 2 ? "2024-2" : "2024-1"},
+                        {"est_matricula", i % 5 == 0 ? 5 : 1},
+                        {"ind_operacion", i % 7 == 0 ? 2 : 1},
+                        {"est_pago", i % 11 == 0 ? 0 : 1},
+                        {"est_sancion", i % 13 == 0},
+                        {"tip_nota_materia", "N"},
+                        {"not_definitiva", 3.5 + (i % 15) / 10.0},
+                        {"ind_val_eva_docente", "S"},
+                        {"estado_eva", 1}});
+    }
+    return {{"status", 0}, {"startRow", 0}, {"endRow", count}, {"totalRows", count}, {"response", rows}};
+}
+
+// The grade items of one course.
+Json gradeItems(int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({{"num_nota", i + 1},
+                        {"pes_nota", 100 / count},
+                        {"val_nota", 3.0 + (i % 20) / 10.0},
+                        {"val_cualitativa", nullptr},
+                        {"des_nota", "Parcial " + std::to_string(i + 1) + ": temas de la unidad"},
+                        {"fec_ent_notas", "2024-09-" + std::to_string(10 + i) + " 00:00:00.0"}});
+    }
+    return {{"status", 0}, {"startRow", 0}, {"endRow", count}, {"totalRows", count}, {"response", rows}};
+}
+
+// CPU seconds to open the course list, deliver its reply and paint once.
+double listFirstPaint(bench::ScreensOnQt& app, const std::string& reply) {
+    const double start = bench::threadSeconds();
+    const auto sent = app.http().requests().size();
+    (void)app.screens().open("notas2", platform::Transition::None);
+    app.http().answer(sent, 200, reply);
+    app.paint();
+    const double spent = bench::threadSeconds() - start;
+    // Untimed: the list goes, so the next round builds it afresh.
+    app.openAnswered("empty");
+    return spent;
+}
+
+void BM_ListScreenFirstPaint(benchmark::State& state) {
+    bench::ScreensOnQt app;
+    const std::string few = courseRows(10).dump(), many = courseRows(1000).dump();
+    // Warm once: images and glyphs are cached for the life of the app.
+    listFirstPaint(app, few);
+    std::vector<double> floor, figure;
+    for (auto _ : state) {
+        floor.push_back(listFirstPaint(app, few));
+        figure.push_back(listFirstPaint(app, many));
+    }
+    state.counters["figure"] = bench::percentile(figure, 0.5) * 1e3;
+    state.counters["floor"] = bench::percentile(floor, 0.5) * 1e3;
+    state.counters["p90_1000_ms"] = bench::percentile(figure, 0.9) * 1e3;
+    state.counters["reply_kib"] = double(many.size()) / 1024;
+}
+BENCHMARK(BM_ListScreenFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// CPU seconds of each frame while the runtime steps `frames` frames from now.
+std::vector<double> frameTimes(bench::ScreensOnQt& app, int frames) {
+    std::vector<double> out;
+    const auto start = app.services().runtime.now();
+    for (int f = 1; f <= frames; ++f) {
+        const double before = bench::threadSeconds();
+        app.frameAt(start, long(f * kFrame.count()));
+        out.push_back(bench::threadSeconds() - before);
+    }
+    return out;
+}
+
+std::vector<double> emptyFrames(bench::ScreensOnQt& app, int frames) {
+    app.openAnswered("empty");
+    return frameTimes(app, frames);
+}
+
+void BM_ForwardTransitionFrames(benchmark::State& state) {
+    bench::ScreensOnQt app;
+    const Json list = courseRows(1000);
+    const std::string itemsReply = gradeItems(6).dump();
+    std::vector<double> figure, floor;
+    for (auto _ : state) {
+        app.openAnswered("notas2", &list);
+        app.frameAt(app.services().runtime.now(), 0);
+        // The course's grade items slide in from the right; their reply comes mid-slide.
+        const auto sent = app.http().requests().size();
+        (void)app.screens().open("notas3", platform::Transition::Forward, {{"id_grupo", 4100}, {"tip_nota_materia", "N"}});
+        const auto start = app.services().runtime.now();
+        for (long t = kFrame.count(); t <= 224; t += kFrame.count()) {
+            if (t == 112 && sent < app.http().requests().size()) app.http().answer(sent, 200, itemsReply);
+            const double before = bench::threadSeconds();
+            app.frameAt(start, t);
+            figure.push_back(bench::threadSeconds() - before);
+        }
+        const auto empty = emptyFrames(app, 14);
+        floor.insert(floor.end(), empty.begin(), empty.end());
+    }
+    state.counters["figure"] = bench::percentile(figure, 0.99) * 1e3;
+    state.counters["floor"] = bench::percentile(floor, 0.99) * 1e3;
+    state.counters["p50_ms"] = bench::percentile(figure, 0.5) * 1e3;
+    state.counters["frames"] = double(figure.size());
+}
+BENCHMARK(BM_ForwardTransitionFrames)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_MomentumScrollFrames(benchmark::State& state) {
+    bench::ScreensOnQt app;
+    const Json list = courseRows(1000);
+    std::vector<double> figure, floor;
+    for (auto _ : state) {
+        // A fresh list each round: rows are built as they first scroll into view.
+        app.openAnswered("notas2", &list);
+        app.frameAt(app.services().runtime.now(), 0);
+        // Three quick upward flicks, each followed by its coasting frames.
+        for (int flick = 0; flick < 3; ++flick) {
+            app.fling({384, 1100}, {384, 500}, 6, 60);
+            const auto start = app.services().runtime.now();
+            for (int f = 1; f <= 120 && app.services().runtime.wantsFrames(); ++f) {
+                const double before = bench::threadSeconds();
+                app.frameAt(start, f * kFrame.count());
+                figure.push_back(bench::threadSeconds() - before);
+            }
+        }
+        const auto empty = emptyFrames(app, 30);
+        floor.insert(floor.end(), empty.begin(), empty.end());
+    }
+    state.counters["figure"] = bench::percentile(figure, 0.99) * 1e3;
+    state.counters["floor"] = bench::percentile(floor, 0.99) * 1e3;
+    state.counters["p50_ms"] = bench::percentile(figure, 0.5) * 1e3;
+    state.counters["frames"] = double(figure.size());
+}
+BENCHMARK(BM_MomentumScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
