@@ -139,7 +139,7 @@ private:
         close.onTap = [this] {
             client().alert("Veskora", "¿Está seguro que desea cerrar su matrícula académica?", {"Si", "No"},
                            [self = shared_from_this(), this](int button) {
-                               if (button == 0) confirmClose();
+                               if (button == 0 && attached()) confirmClose();
                            });
         };
     }

@@ -167,7 +167,8 @@ private:
                       double height) {
         const double left = width - m::kRowPaddingX - kControlsWidth;
         if (controls.registration) return addSwitch(content, r, left + kControlsWidth / 2, height / 2);
-        double slot = left + kMarkerSlot / 2;
+        // One marker sits in the middle of the column; two share it side by side.
+        double slot = controls.noSeats && controls.clash ? left + kMarkerSlot / 2 : left + kControlsWidth / 2;
         if (controls.noSeats) {
             addMarker(content, "Sin cupo", slot, height / 2, [this] {
                 client().alert("Cupo", "No hay cupos disponibles.", {std::string(util::kButtonOk)});

@@ -80,6 +80,12 @@ protected:
         return texts.empty() ? platform::Color{} : texts.front()->color();
     }
     void tapClose() { ASSERT_TRUE(sim.tapImage("images/cer_matricula.png")); }
+    // An open list of one course, its close button confirmed with "Si".
+    void closeOpenList() {
+        openCourses(kOpenParams, courseReply(Json::array({course()})));
+        tapClose();
+        ASSERT_TRUE(sim.alerts.press("Si"));
+    }
 };
 
 // ---- matricula
@@ -499,9 +505,7 @@ TEST_F(MatriculaTest, TheReportedStatusPicksTheModeOfTheRebuiltList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        openCourses(kOpenParams, courseReply(Json::array({course()})));
-        tapClose();
-        ASSERT_TRUE(sim.alerts.press("Si"));
+        ASSERT_NO_FATAL_FAILURE(closeOpenList());
         const auto before = sim.alerts.shown().size();
         answer(kClose, c.reply);
         expectOpens("matricula2", Came::FromRight, {{"ind_pro_realizado", c.flag}, {"cod_periodo", "2025-1"}});
@@ -525,9 +529,7 @@ TEST_F(MatriculaTest, ARefusedClosingIsToldAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        openCourses(kOpenParams, courseReply(Json::array({course()})));
-        tapClose();
-        ASSERT_TRUE(sim.alerts.press("Si"));
+        ASSERT_NO_FATAL_FAILURE(closeOpenList());
         const auto sent = sim.http.requests().size();
         answer(kClose, c.reply);
         EXPECT_EQ(sim.alerts.shown().back(), (sim::ShownAlert{"Matrícula", c.text, {"OK"}}));
@@ -548,9 +550,7 @@ TEST_F(MatriculaTest, AnUnreadableClosingReplyKeepsTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        openCourses(kOpenParams, courseReply(Json::array({course()})));
-        tapClose();
-        ASSERT_TRUE(sim.alerts.press("Si"));
+        ASSERT_NO_FATAL_FAILURE(closeOpenList());
         const auto sent = sim.http.requests().size();
         if (c.network) sim.http.fail(std::string(kClose) + "?");
         else answerText(kClose, "Internal Server Error");
