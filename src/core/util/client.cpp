@@ -21,6 +21,15 @@ bool isStatus(const Json& status, int code) {
     return status.is_number() && status.get<double>() == double(code);
 }
 
+// A reply body goes to the console as one line; past this size only its
+// start is written, so a huge reply cannot flood the log.
+constexpr std::size_t kLoggedBodyLimit = 64 * 1024;
+
+std::string loggedBody(std::string_view body) {
+    if (body.size() <= kLoggedBodyLimit) return std::string(body);
+    return std::string(body.substr(0, kLoggedBodyLimit)) + "… (" + std::to_string(body.size()) + " bytes)";
+}
+
 std::string withLineBreaks(std::string text) {
     static constexpr std::string_view kBreak = "<br>";
     for (auto pos = text.find(kBreak); pos != std::string::npos; pos = text.find(kBreak, pos + 1)) {
@@ -72,7 +81,7 @@ Outcome Client::validateResponse(const platform::HttpReply& reply, bool showForm
         return {.failure = Failure::Network, .alertShown = true};
     }
     if (reply.body.empty()) return {.failure = Failure::NoBody};
-    log(reply.body);
+    log(loggedBody(reply.body));
     Json data = Json::parse(reply.body, nullptr, false);
     // Only an object is a reply; an array, a text or null counts as unreadable.
     if (data.is_discarded() || !data.is_object()) {

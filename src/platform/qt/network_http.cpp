@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 #include "platform/qt/event_clock.h"
 
@@ -15,24 +16,23 @@ struct NetworkHttp::Pending {
     QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
     std::unique_ptr<QSaveFile> file;  // downloads only; never committed unless complete
     QByteArray body;
-    bool tooLarge = false, writeFailed = false;
+    bool tooLarge = false, writeFailed = false, deadlinePassed = false;
 };
 
 namespace {
 
-QNetworkRequest networkRequest(const HttpRequest& request) {
+QNetworkRequest networkRequest(const HttpRequest& request, Millis timeout) {
     // fromEncoded keeps the URL's bytes: the user token travels with its
     // "+", "/" and "=" exactly as the service expects them.
     QNetworkRequest out(QUrl::fromEncoded(QByteArray::fromStdString(request.url), QUrl::TolerantMode));
     for (const auto& header : request.headers)
         out.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
-    const auto timeout = request.timeout.count() > 0 ? request.timeout : NetworkHttp::kDefaultTimeout;
     out.setTransferTimeout(int(timeout.count()));
     return out;
 }
 
-QNetworkReply* issue(QNetworkAccessManager& manager, const HttpRequest& request) {
-    const auto net = networkRequest(request);
+QNetworkReply* issue(QNetworkAccessManager& manager, const HttpRequest& request, Millis timeout) {
+    const auto net = networkRequest(request, timeout);
     const auto body = QByteArray::fromStdString(request.body);
     if (request.method == "GET" && body.isEmpty()) return manager.get(net);
     if (request.method == "POST") return manager.post(net, body);
@@ -97,7 +97,8 @@ RequestHandle NetworkHttp::download(HttpRequest request, std::string targetPath,
 
 RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pending> pending) {
     const auto id = nextId_++;
-    QNetworkReply* reply = issue(manager_, request);
+    const Millis timeout = request.timeout.count() > 0 ? request.timeout : defaultTimeout_;
+    QNetworkReply* reply = issue(manager_, request, timeout);
     pending->reply = reply;
     Pending& state = *pending;
     pending_.emplace(id, std::move(pending));
@@ -111,6 +112,13 @@ RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pen
     // Queued: Qt may report some failures (a malformed URL) from inside the
     // call that issued the request, and `done` must never run there.
     QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id] { finish(id); }, Qt::QueuedConnection);
+    // The transfer time-out only notices silence; this one bounds the whole exchange.
+    QTimer::singleShot(int(timeout.count()), &context_, [this, id] {
+        const auto it = pending_.find(id);
+        if (it == pending_.end() || it->second->deadlinePassed) return;
+        it->second->deadlinePassed = true;
+        it->second->reply->abort();
+    });
     return RequestHandle{id};
 }
 
@@ -142,7 +150,8 @@ void NetworkHttp::finish(std::uint64_t id) {
     if (pending->tooLarge) {
         out.error = NetError::Network;
         out.errorText = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
-    } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+    } else if (pending->deadlinePassed || error == QNetworkReply::OperationCanceledError ||
+               error == QNetworkReply::TimeoutError) {
         out.error = NetError::TimedOut;  // setTransferTimeout aborts a stalled transfer this way
         out.errorText = reply->errorString().toStdString();
     } else if (transportFailure(error) || !status.isValid()) {

@@ -21,7 +21,8 @@ class EventClock;
 // HTTP over QNetworkAccessManager. A reply that reached us is status + body
 // whatever the status (Qt flags 404 or 500 as errors; we don't); only a
 // transport failure is a network error, and a transfer that stalls past its
-// time-out is TimedOut. TLS certificates are always verified. Completions
+// time-out, or is still under way when its time-out has passed since it was
+// sent (a server that trickles a byte now and then), is TimedOut. TLS certificates are always verified. Completions
 // are queued, so `done` never runs inside send(). Destroying the client
 // drops every pending request without calling its `done`.
 class NetworkHttp final : public Http {
@@ -39,6 +40,8 @@ public:
                                          std::function<void(HttpReply)> done) override;
 
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+    // The time-out of requests that name none (kDefaultTimeout until set).
+    void setDefaultTimeout(Millis timeout) { defaultTimeout_ = timeout; }
 
 private:
     struct Pending;
@@ -51,6 +54,7 @@ private:
     QNetworkAccessManager manager_;
     QObject context_;  // receiver of the queued completions; dies before manager_
     std::uint64_t nextId_ = 1;
+    Millis defaultTimeout_ = kDefaultTimeout;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
 };
 
