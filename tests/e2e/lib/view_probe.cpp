@@ -1,0 +1,99 @@
+#include "lib/view_probe.h"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+
+#include "platform/node.h"
+#include "platform/stage.h"
+
+namespace e2e {
+
+namespace {
+
+using platform::Node;
+using platform::NodeKind;
+using platform::RectF;
+
+std::optional<RectF> intersect(const RectF& a, const RectF& b) {
+    const double x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    const double x2 = std::min(a.x + a.width, b.x + b.width), y2 = std::min(a.y + a.height, b.y + b.height);
+    if (x2 <= x1 || y2 <= y1) return std::nullopt;
+    return RectF{x1, y1, x2 - x1, y2 - y1};
+}
+
+template <class Match>
+const Shown* lastMatching(const std::vector<Shown>& shown, NodeKind kind, Match match) {
+    const auto it = std::find_if(shown.rbegin(), shown.rend(),
+                                 [&](const Shown& s) { return s.node->kind() == kind && match(*s.node); });
+    return it == shown.rend() ? nullptr : &*it;
+}
+
+template <class T, class Field>
+std::vector<std::string> collect(const std::vector<Shown>& shown, NodeKind kind, Field field) {
+    std::vector<std::string> out;
+    for (const auto& s : shown) {
+        if (s.node->kind() == kind) out.push_back(field(static_cast<const T&>(*s.node)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Shown> shownNodes(platform::Stage& stage) {
+    std::vector<Shown> out;
+    const auto walk = [&](auto&& self, Node& n, RectF clip) -> void {
+        if (!n.visible() || n.alpha() <= 0) return;
+        const RectF frame = n.contentFrame();
+        if (const auto r = intersect(frame, clip)) out.push_back({&n, *r});
+        if (n.clip()) {
+            const auto inner = intersect(frame, clip);
+            if (!inner) return;
+            clip = *inner;
+        }
+        for (const auto& child : n.children()) self(self, *child, clip);
+    };
+    walk(walk, stage.root(), RectF{0, 0, platform::kContentWidth, platform::kContentHeight});
+    return out;
+}
+
+const Shown* shownText(const std::vector<Shown>& shown, std::string_view text) {
+    return lastMatching(shown, NodeKind::Text,
+                        [&](const Node& n) { return static_cast<const platform::Text&>(n).text() == text; });
+}
+
+const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file) {
+    return lastMatching(shown, NodeKind::Image,
+                        [&](const Node& n) { return static_cast<const platform::Image&>(n).file() == file; });
+}
+
+const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholder) {
+    return lastMatching(shown, NodeKind::TextField, [&](const Node& n) {
+        return static_cast<const platform::TextField&>(n).placeholder() == placeholder;
+    });
+}
+
+std::vector<std::string> shownTexts(const std::vector<Shown>& shown) {
+    return collect<platform::Text>(shown, NodeKind::Text, [](const platform::Text& t) { return t.text(); });
+}
+
+std::vector<std::string> shownImages(const std::vector<Shown>& shown) {
+    return collect<platform::Image>(shown, NodeKind::Image, [](const platform::Image& i) { return i.file(); });
+}
+
+std::string summary(const std::vector<Shown>& shown) {
+    std::ostringstream os;
+    const auto list = [&](const std::vector<std::string>& items) {
+        for (std::size_t i = 0; i < items.size(); ++i) os << (i ? ", " : "") << '"' << items[i] << '"';
+    };
+    os << "texts [";
+    list(shownTexts(shown));
+    os << "], images [";
+    list(shownImages(shown));
+    os << ']';
+    return os.str();
+}
+
+platform::Point centre(const platform::RectF& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+
+}  // namespace e2e
