@@ -51,6 +51,7 @@ void ListScreen::onReply(const platform::HttpReply& reply) {
     const util::Outcome outcome = client().validateResponse(reply, frame_.showFormatAlert, frame_.handleStatusErrors);
     if (!outcome) return failed(outcome);
     if (!attached()) return;  // left already: nothing to draw
+    days_.restart();
     fill(outcome.data);
     filled(outcome.data);
 }
@@ -105,6 +106,10 @@ void ListScreen::addDaySection(std::string day) {
         label.setPosition(m::kRowPaddingX, kDayRowHeight / 2);
     };
     table_->addRow(std::move(spec));
+}
+
+void ListScreen::startDay(std::string day) {
+    if (days_.begins(day)) addDaySection(std::move(day));
 }
 
 void ListScreen::addCustomRow(platform::RowSpec spec) { table_->addRow(std::move(spec)); }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/screen_base.h"
+#include "core/util/schedule.h"
 #include "platform/widgets/table_view.h"
 
 namespace core {
@@ -87,6 +88,11 @@ protected:
     void addSection(std::string text);  // a pinned section row with one bold line
     // The weekday header of the schedules: a dark pinned row, the day in large white type.
     void addDaySection(std::string day);
+    // Schedules call this with each row's weekday before adding the row: the
+    // weekday header goes in first when the row begins a day (see DayGrouping).
+    // The row that begins a day is shown as well; the grouping restarts with
+    // each reply.
+    void startDay(std::string day);
     void addCustomRow(platform::RowSpec spec);
     // Runs tapped(r) for row `index` unless this touch already did (press then tap).
     void touchRow(std::size_t index, const Json& r, bool isTap);
@@ -104,6 +110,7 @@ private:
     Frame frame_;
     platform::TableView* table_ = nullptr;
     long pressedRow_ = -1;  // row whose press already acted in the current touch
+    util::DayGrouping days_;
 };
 
 }  // namespace core

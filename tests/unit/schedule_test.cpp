@@ -1,5 +1,8 @@
 #include "core/util/schedule.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +31,37 @@ TEST(ScheduleTest, ClassTimesLineHasTwoBlanksAfterEachCaption) {
     EXPECT_EQ(core::util::classTimesLine("14:05:00", "15:35:00"),
               "Hor. inicio:  2:05:00 p.m - Hor. fin:  3:35:00 p.m");
     EXPECT_EQ(core::util::classTimesLine("", ""), "Hor. inicio:   - Hor. fin:  ");
+}
+
+TEST(ScheduleTest, DayBeginsAtTheFirstRowAndWhereTheWeekdayChanges) {
+    const struct {
+        const char* name;
+        std::vector<std::string> days;
+        std::vector<bool> begins;
+    } cases[] = {
+        {"one day", {"Lunes", "Lunes", "Lunes"}, {true, false, false}},
+        {"each change", {"Lunes", "Martes", "Martes", "Miércoles"}, {true, true, false, true}},
+        {"a day sent twice gets two sections", {"Lunes", "Martes", "Lunes"}, {true, true, true}},
+        {"an empty weekday still begins the list", {"", "", "Lunes"}, {true, false, true}},
+        {"case tells days apart", {"Lunes", "LUNES"}, {true, true}},
+        {"no rows", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::util::DayGrouping days;
+        std::vector<bool> begins;
+        for (const auto& day : c.days) begins.push_back(days.begins(day));
+        EXPECT_EQ(begins, c.begins);
+    }
+}
+
+TEST(ScheduleTest, RestartMakesTheNextRowBeginADay) {
+    core::util::DayGrouping days;
+    EXPECT_TRUE(days.begins("Viernes"));
+    EXPECT_FALSE(days.begins("Viernes"));
+    days.restart();
+    EXPECT_TRUE(days.begins("Viernes")) << "a new reply starts with its own header";
+    EXPECT_FALSE(days.begins("Viernes"));
 }
 
 }  // namespace

@@ -32,4 +32,10 @@ std::string classTimesLine(std::string_view start, std::string_view end) {
     return "Hor. inicio:  " + twelveHourTime(start) + " - Hor. fin:  " + twelveHourTime(end);
 }
 
+bool DayGrouping::begins(std::string_view day) {
+    const bool begun = !previous_ || *previous_ != day;
+    previous_ = std::string(day);
+    return begun;
+}
+
 }  // namespace core::util

@@ -3,6 +3,7 @@
 // Shared by the student and the teacher schedules: 12-hour time texts and the
 // rule that starts a new weekday section.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,19 @@ namespace core::util {
 
 // "Hor. inicio:  2:05:00 p.m - Hor. fin:  3:35:00 p.m"
 [[nodiscard]] std::string classTimesLine(std::string_view start, std::string_view end);
+
+// Groups schedule rows by weekday as they come: a day begins at the first row
+// and at every row whose weekday differs from the previous row's. Days are not
+// sorted or merged, so a weekday the service sends in two runs gets two
+// sections, as it would on the service's own listing.
+class DayGrouping {
+public:
+    // True when a row of weekday `day` begins a new day; remembers `day`.
+    [[nodiscard]] bool begins(std::string_view day);
+    void restart() { previous_.reset(); }  // the next row is a first row
+
+private:
+    std::optional<std::string> previous_;  // weekday of the previous row; none before the first
+};
 
 }  // namespace core::util

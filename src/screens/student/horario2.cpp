@@ -31,18 +31,10 @@ private:
                                 .body = core::util::encoded(core::util::jsonBodyFetch())};
     }
 
-    // A day starts at the first row and wherever the weekday changes; days
-    // are grouped only as they come. The row that starts a day is a class too.
-    void fill(const core::Json& reply) override {
-        previousDay_.reset();
-        ListScreen::fill(reply);
-    }
-
+    // The service sends no header rows: days are grouped as the rows come.
     void row(const core::Json& r) override {
         using core::util::text;
-        const auto day = text(r, kDiaSemana);
-        if (day != previousDay_) addDaySection(day);
-        previousDay_ = day;
+        startDay(text(r, kDiaSemana));
         const auto& aula = core::util::field(r, kNomAula);
         addRow(r,
                {text(r, kDescription), "Grupo:  " + text(r, kNumGrupo),
@@ -51,8 +43,6 @@ private:
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
                {.firstInAppColour = true});
     }
-
-    std::optional<std::string> previousDay_;
 };
 
 }  // namespace

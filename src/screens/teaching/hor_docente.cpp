@@ -35,19 +35,10 @@ private:
                                 .body = core::util::encoded(core::util::jsonBodyFetch())};
     }
 
-    void fill(const core::Json& reply) override {
-        previousDay_.reset();
-        ListScreen::fill(reply);
-    }
-
-    // A day starts at the first row and wherever the weekday changes; the
-    // service sends no separate header rows, so the row that starts a day
-    // is shown as a class as well.
+    // The service sends no header rows: days are grouped as the rows come.
     void row(const core::Json& r) override {
         using core::util::text;
-        const auto day = text(r, kDiaSemana);
-        if (day != previousDay_) addDaySection(day);
-        previousDay_ = day;
+        startDay(text(r, kDiaSemana));
         const auto& aula = core::util::field(r, kNomAula);
         addRow(r,
                {text(r, kDescription), "Aula: " + (aula.is_null() ? std::string("Sin definir") : text(aula)),
@@ -56,8 +47,6 @@ private:
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
                {.firstColour = teaching::kSubjectGreen});
     }
-
-    std::optional<std::string> previousDay_;
 };
 
 }  // namespace
