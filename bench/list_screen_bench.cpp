@@ -7,13 +7,22 @@
 // Frames while things move: a forward slide from that list to the next
 // screen, and momentum scrolling through the 1000 rows, against an empty
 // frame of the same window (goal: p99 under 4 ms per frame).
+//
+// Idle: the list shown for 5 s with nothing moving (goal: CPU near 0, no
+// frame timer, no paint).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "platform/json.h"
+#include "platform/qt/backend.h"
+#include "platform/qt/content_window.h"
+#include "platform/qt/frame_scheduler.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "qt_harness.h"
@@ -163,5 +172,28 @@ void BM_MomentumScrollFrames(benchmark::State& state) {
     state.counters["frames"] = double(figure.size());
 }
 BENCHMARK(BM_MomentumScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A static screen shown for 5 s: the course list with its rows in, nothing
+// moving. The app should not wake: no frame timer, no paint, CPU near 0.
+void BM_IdleStaticScreen(benchmark::State& state) {
+    bench::ScreensOnQt app;
+    const Json list = courseRows(10);
+    for (auto _ : state) {
+        app.openAnswered("notas2", &list);
+        // Whatever the opening left queued (the frame request, deferred deletes).
+        (void)bench::runUntil([] { return false; }, 0.5);
+        auto& window = app.backend().window();
+        const long painted = window.framesPainted();
+        const bool timerBefore = app.backend().frames().framesRunning();
+        const double start = bench::processSeconds();
+        QEventLoop idle;
+        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+        idle.exec();
+        state.counters["figure"] = (bench::processSeconds() - start) * 1e3;
+        state.counters["frames_painted"] = double(window.framesPainted() - painted);
+        state.counters["frame_timer_on"] = timerBefore || app.backend().frames().framesRunning() ? 1 : 0;
+    }
+}
+BENCHMARK(BM_IdleStaticScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

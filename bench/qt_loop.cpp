@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "run_end.h"
 
@@ -29,9 +30,13 @@ void ensureApplication() {
 bool runUntil(const std::function<bool()>& done, double limitSeconds) {
     QElapsedTimer timer;
     timer.start();
+    // Wakes the blocking wait below now and then, so a condition that only
+    // time makes true is seen; between wakes the thread sleeps.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (double(timer.elapsed()) > limitSeconds * 1e3) return done();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

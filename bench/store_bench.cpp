@@ -2,7 +2,7 @@
 // and closes it, and every identity setter runs three statements over its
 // own connection. This measures both on a real file against a floor measured
 // in the same run: the same SELECT on an in-memory database kept open.
-// Goal: a getter under 50 µs.
+// Goal: a getter under 50 µs. BM_ConfigurationGetter is the table's row.
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -77,5 +78,29 @@ void IdentitySetterOnFile(benchmark::State& state) {
     measure(state, [&] { file.store->setCodPeriodo(std::to_string(++i)); });
 }
 BENCHMARK(IdentitySetterOnFile)->Unit(benchmark::kMicrosecond);
+
+// The table's measure: the getter and the in-memory floor alternated in
+// rounds of the same run, medians of µs per call.
+void BM_ConfigurationGetter(benchmark::State& state) {
+    StoreFile file;
+    util::Database memory = util::Database::open(":memory:");
+    (void)memory.exec("CREATE TABLE configuration (id INTEGER PRIMARY KEY, cod_perfil);"
+                      "INSERT INTO configuration VALUES (1, '1');");
+    std::vector<double> figure, floor;
+    const auto usPerCall = [](int calls, auto&& call) {
+        const auto start = Clock::now();
+        for (int i = 0; i < calls; ++i) call();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / calls;
+    };
+    for (auto _ : state) {
+        figure.push_back(usPerCall(200, [&] { benchmark::DoNotOptimize(file.store->getCodPerfil()); }));
+        floor.push_back(usPerCall(200, [&] { benchmark::DoNotOptimize(memory.query("SELECT cod_perfil FROM configuration")); }));
+    }
+    std::sort(figure.begin(), figure.end());
+    std::sort(floor.begin(), floor.end());
+    state.counters["figure"] = figure[figure.size() / 2];
+    state.counters["floor"] = floor[floor.size() / 2];
+}
+BENCHMARK(BM_ConfigurationGetter)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
