@@ -1,6 +1,7 @@
 #include "core/list_screen.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/util/values.h"
@@ -48,12 +49,14 @@ void ListScreen::buildFrame() {
 }
 
 void ListScreen::onReply(const platform::HttpReply& reply) {
-    const util::Outcome outcome = client().validateResponse(reply, frame_.showFormatAlert, frame_.handleStatusErrors);
+    util::Outcome outcome = client().validateResponse(reply, frame_.showFormatAlert, frame_.handleStatusErrors);
     if (!outcome) return failed(outcome);
     if (!attached()) return;  // left already: nothing to draw
     days_.restart();
-    fill(outcome.data);
-    filled(outcome.data);
+    // Kept for the rows' callbacks, which refer into it instead of copying their row.
+    reply_ = std::make_shared<const Json>(std::move(outcome.data));
+    fill(*reply_);
+    filled(*reply_);
 }
 
 void ListScreen::fill(const Json& reply) {
@@ -78,10 +81,20 @@ void ListScreen::addRow(const Json& r, std::vector<std::string> lines, RowOption
         drawRowLines(content, width, drawn, lines, options);
     };
     if (options.opens) {
-        spec.onPress = [this, index, r] { touchRow(index, r, false); };
-        spec.onTap = [this, index, r] { touchRow(index, r, true); };
+        const std::shared_ptr<const Json> row = shared(r);
+        spec.onPress = [this, index, row] { touchRow(index, *row, false); };
+        spec.onTap = [this, index, row] { touchRow(index, *row, true); };
     }
     table_->addRow(std::move(spec));
+}
+
+std::shared_ptr<const Json> ListScreen::shared(const Json& r) const {
+    // A row of the reply being filled shares the reply (no copy); any other gets its own copy.
+    if (reply_) {
+        const auto rows = util::rowsOf(*reply_);
+        if (!rows.empty() && &r >= rows.data() && &r < rows.data() + rows.size()) return {reply_, &r};
+    }
+    return std::make_shared<const Json>(r);
 }
 
 void ListScreen::addSection(std::string text) {

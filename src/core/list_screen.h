@@ -21,6 +21,7 @@
 // rows; else row() for each row received, at most totalRows.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,8 +107,11 @@ protected:
 private:
     void buildFrame();
     void onReply(const platform::HttpReply& reply);
+    // `r` for a row's callbacks, kept alive as long as they are.
+    [[nodiscard]] std::shared_ptr<const Json> shared(const Json& r) const;
 
     Frame frame_;
+    std::shared_ptr<const Json> reply_;  // the last reply filled; rows' callbacks share it
     platform::TableView* table_ = nullptr;
     long pressedRow_ = -1;  // row whose press already acted in the current touch
     util::DayGrouping days_;
