@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-jobs=$(nproc)
+jobs="${TELVA_JOBS:-$(nproc)}"
 start=$(date +%s)
 
 cmake --preset ci >/dev/null
