@@ -115,6 +115,8 @@ bool AppDriver::problem(const std::string& what) {
 
 std::string AppDriver::screen() const { return backend_->services().screens.currentIdentifier(); }
 
+std::vector<std::string> AppDriver::registeredScreens() const { return registry_->identifiers(); }
+
 bool AppDriver::settled() const {
     auto& b = *backend_;
     return !b.services().screens.transitioning() && b.http().pendingCount() == 0 && !b.frames().framesRunning() &&
@@ -191,27 +193,23 @@ void AppDriver::touch(platform::Point from, platform::Point to) {
     pumpOnce();
 }
 
-bool AppDriver::tap(std::string_view text) {
-    const std::string what = "tapping \"" + std::string(text) + "\"";
-    if (!waitUntil([&] { return (settled() && shows(text)) || !alerts().empty(); }, "the text \"" + std::string(text) + "\"")) {
-        return false;
-    }
-    if (!ready(what)) return false;
+bool AppDriver::tapShown(const std::string& what, const std::function<const Shown*(const std::vector<Shown>&)>& find) {
+    if (!waitUntil([&] { return (settled() && find(shown())) || !alerts().empty(); }, what)) return false;
+    if (!ready("tapping " + what)) return false;
     const auto nodes = shown();
-    touch(centre(shownText(nodes, text)->rect), centre(shownText(nodes, text)->rect));
+    const auto at = centre(find(nodes)->rect);
+    touch(at, at);
     return true;
 }
 
-bool AppDriver::tapImage(std::string_view file) {
-    const std::string what = "tapping the image " + std::string(file);
-    if (!waitUntil([&] { return (settled() && showsImage(file)) || !alerts().empty(); }, "the image " + std::string(file))) {
-        return false;
-    }
-    if (!ready(what)) return false;
-    const auto nodes = shown();
-    const auto at = centre(shownImage(nodes, file)->rect);
-    touch(at, at);
-    return true;
+bool AppDriver::tap(std::string_view text, Pick pick) {
+    return tapShown("the text \"" + std::string(text) + "\"",
+                    [&](const std::vector<Shown>& nodes) { return shownText(nodes, text, pick == Pick::First); });
+}
+
+bool AppDriver::tapImage(std::string_view file, Pick pick) {
+    return tapShown("the image " + std::string(file),
+                    [&](const std::vector<Shown>& nodes) { return shownImage(nodes, file, pick == Pick::First); });
 }
 
 bool AppDriver::tapAt(platform::Point content) {

@@ -69,6 +69,7 @@ public:
 
     // ---- screens
     [[nodiscard]] std::string screen() const;
+    [[nodiscard]] std::vector<std::string> registeredScreens() const;
     // No transition, no request under way, nothing moving or spinning.
     [[nodiscard]] bool settled() const;
     bool waitForScreen(const std::string& identifier, std::chrono::milliseconds limit = kPatience);
@@ -86,8 +87,11 @@ public:
 
     // ---- input, once the app has settled; refused while an alert is open,
     // which holds the window as a modal box does.
-    bool tap(std::string_view text);
-    bool tapImage(std::string_view file);
+    // Where several shown nodes match: the one drawn on top, or the first
+    // one drawn (the top row of a list).
+    enum class Pick { OnTop, First };
+    bool tap(std::string_view text, Pick pick = Pick::OnTop);
+    bool tapImage(std::string_view file, Pick pick = Pick::OnTop);
     bool tapAt(platform::Point content);
     // A finger that goes down at `from` and comes up at `to` (a scroll).
     bool drag(platform::Point from, platform::Point to);
@@ -107,6 +111,7 @@ public:
 private:
     bool problem(const std::string& what);
     bool ready(std::string_view before);
+    bool tapShown(const std::string& what, const std::function<const Shown*(const std::vector<Shown>&)>& find);
     // A press at `from`, moves to `to`, a release there; through the widget
     // under the press (the window, or a native editor over a text field).
     void touch(platform::Point from, platform::Point to);

@@ -23,9 +23,13 @@ std::optional<RectF> intersect(const RectF& a, const RectF& b) {
 }
 
 template <class Match>
-const Shown* lastMatching(const std::vector<Shown>& shown, NodeKind kind, Match match) {
-    const auto it = std::find_if(shown.rbegin(), shown.rend(),
-                                 [&](const Shown& s) { return s.node->kind() == kind && match(*s.node); });
+const Shown* matching(const std::vector<Shown>& shown, NodeKind kind, Match match, bool first = false) {
+    const auto fits = [&](const Shown& s) { return s.node->kind() == kind && match(*s.node); };
+    if (first) {
+        const auto it = std::find_if(shown.begin(), shown.end(), fits);
+        return it == shown.end() ? nullptr : &*it;
+    }
+    const auto it = std::find_if(shown.rbegin(), shown.rend(), fits);
     return it == shown.rend() ? nullptr : &*it;
 }
 
@@ -57,18 +61,20 @@ std::vector<Shown> shownNodes(platform::Stage& stage) {
     return out;
 }
 
-const Shown* shownText(const std::vector<Shown>& shown, std::string_view text) {
-    return lastMatching(shown, NodeKind::Text,
-                        [&](const Node& n) { return static_cast<const platform::Text&>(n).text() == text; });
+const Shown* shownText(const std::vector<Shown>& shown, std::string_view text, bool first) {
+    return matching(
+        shown, NodeKind::Text, [&](const Node& n) { return static_cast<const platform::Text&>(n).text() == text; },
+        first);
 }
 
-const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file) {
-    return lastMatching(shown, NodeKind::Image,
-                        [&](const Node& n) { return static_cast<const platform::Image&>(n).file() == file; });
+const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file, bool first) {
+    return matching(
+        shown, NodeKind::Image, [&](const Node& n) { return static_cast<const platform::Image&>(n).file() == file; },
+        first);
 }
 
 const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholder) {
-    return lastMatching(shown, NodeKind::TextField, [&](const Node& n) {
+    return matching(shown, NodeKind::TextField, [&](const Node& n) {
         return static_cast<const platform::TextField&>(n).placeholder() == placeholder;
     });
 }

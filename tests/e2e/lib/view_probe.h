@@ -29,9 +29,9 @@ struct Shown {
 // In drawing order: later entries are drawn over earlier ones.
 [[nodiscard]] std::vector<Shown> shownNodes(platform::Stage& stage);
 
-// The last one drawn wins: it is the one on top.
-[[nodiscard]] const Shown* shownText(const std::vector<Shown>& shown, std::string_view text);
-[[nodiscard]] const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file);
+// The last one drawn wins (it is the one on top), or with `first` the first one.
+[[nodiscard]] const Shown* shownText(const std::vector<Shown>& shown, std::string_view text, bool first = false);
+[[nodiscard]] const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file, bool first = false);
 [[nodiscard]] const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholder);
 
 [[nodiscard]] std::vector<std::string> shownTexts(const std::vector<Shown>& shown);
