@@ -76,6 +76,7 @@ TEST_F(ActDatosTest, LoadsThePersonOfTheStoredIdentifier) {
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.url, url(kFetchPath));
     EXPECT_EQ(request.headers, standardHeaders());
+    EXPECT_EQ(request.timeout, platform::Millis{0});  // the backend's own
     EXPECT_EQ(decodedBody(request), (Json{{"operationType", "fetch"}, {"startRow", 0}, {"exportID", "all"}}));
     EXPECT_TRUE(sim.alerts.busy());
 }
@@ -135,6 +136,7 @@ TEST_F(ActDatosTest, SendsTheTypedValuesAndTheShownIdentity) {
         EXPECT_EQ(request.method, "PUT");
         EXPECT_EQ(request.url, url(kUpdatePath));
         EXPECT_EQ(request.headers, standardHeaders());
+        EXPECT_EQ(request.timeout, platform::Millis{0});
         EXPECT_EQ(decodedBody(request), expectedUpdate(c.phone, c.mobile, c.email));
         EXPECT_TRUE(sim.alerts.busy());
         sim.http.dropPending();
@@ -237,6 +239,36 @@ TEST_F(ActDatosTest, FailedLoadsShowTheServiceAlertsAndLeaveTheFormEmpty) {
     EXPECT_EQ(sim.alerts.shown().back().title, "Alerta!");
     EXPECT_FALSE(sim.showsText("Rojas"));
     EXPECT_FALSE(sim.showsText("No hay datos para mostrar"));
+}
+
+TEST_F(ActDatosTest, RefusedOrUnreadableLoadsShowTheirAlertAndFillNothing) {
+    const struct {
+        const char* name;
+        int httpStatus;
+        std::string body;
+        sim::ShownAlert alert;
+    } cases[] = {
+        {"status -7", 200, R"({"status":-7,"errors":{"form":"Sesión<br>vencida"}})",
+         {"Aviso", "Sesión\nvencida", {"Continuar", "Salir"}}},
+        {"html", 500, "<html></html>",
+         {"Mensaje",
+          std::string("Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n") +
+              kProjectUrl,
+          {"Continuar"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm();
+        const auto before = sim.alerts.shown().size();
+        sim.http.answer(kFetchPath, c.httpStatus, c.body);
+        ASSERT_EQ(sim.alerts.shown().size(), before + 1);
+        EXPECT_EQ(sim.alerts.shown().back(), c.alert);
+        EXPECT_FALSE(sim.alerts.busy());
+        EXPECT_EQ(sim.field("tel_residencia").text(), "");
+        update();
+        EXPECT_EQ(sent(kUpdatePath), 0u);
+        sim.alerts.dropPending();
+    }
 }
 
 TEST_F(ActDatosTest, BackReturnsToTheMenuOfTheStoredProfile) {

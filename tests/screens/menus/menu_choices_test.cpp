@@ -9,6 +9,14 @@ const Json kPerfilOldValues = {{"cod_perfil", "3"}, {"nom_perfil", "Docente"}, {
                                {"id_tercero", 65}, {"ind_defecto", false}, {"ind_activo", true},
                                {"act_inicial", "basf21"}};
 
+// What every update and the sign-out carry besides their body: the standard
+// headers and no time-out of their own.
+void expectStandardCall(const platform::HttpRequest& request) {
+    EXPECT_EQ(request.headers, (std::vector<platform::HttpHeader>{{"Content-Type", "application/json;charset=UTF-8"},
+                                                                  {"Accept-Language", "es-CO"}}));
+    EXPECT_EQ(request.timeout, platform::Millis{0});
+}
+
 platform::HttpReply answered(int status, std::string body) {
     return {.error = platform::NetError::None, .status = status, .body = std::move(body), .errorText = {}};
 }
@@ -171,6 +179,7 @@ TEST_F(MenuChoiceTest, MakeDefaultProfileSendsTheUpdateWithTheOldTokenAndSwitche
         const auto& update = sent.front();
         EXPECT_EQ(update.method, "PUT");
         EXPECT_EQ(update.url, std::string(kProjectUrl) + "/basf00/profile/update?usuario=" + oldToken);
+        expectStandardCall(update);
         EXPECT_EQ(decodedBody(update),
                   (Json{{"operationType", "update"},
                         {"data", {{"emp_perfil", 1}, {"cod_perfil", "3"}, {"ind_defecto", true}}},
@@ -298,6 +307,30 @@ TEST_F(MenuChoiceTest, PeriodReplyWithNoRowsLeavesTheListEmpty) {
     EXPECT_FALSE(sim.showsText("No hay datos para mostrar"));
 }
 
+// The period list is gated by totalRows rather than cut by it.
+TEST_F(MenuChoiceTest, PeriodListNeedsAPositiveTotalRowsAndThenShowsEveryRow) {
+    const Json rows = periods()["response"];
+    const struct {
+        const char* name;
+        Json reply;
+        bool shown;
+    } cases[] = {
+        {"totalRows 0 with rows", {{"status", 0}, {"totalRows", 0}, {"response", rows}}, false},
+        {"no totalRows", {{"status", 0}, {"response", rows}}, false},
+        {"negative totalRows", {{"status", 0}, {"totalRows", -2}, {"response", rows}}, false},
+        {"totalRows below the rows received", {{"status", 0}, {"totalRows", 1}, {"response", rows}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        atPeriods("ScreenMenuDocente", c.reply);
+        EXPECT_EQ(sim.showsImage("images/rowArrow2.png"), c.shown);
+        // The footer's "2024-2" lies beside the drawer; "2025-1" can only be a row.
+        EXPECT_EQ(sim.showsText("2025-1"), c.shown);
+        EXPECT_FALSE(sim.showsText("No hay datos para mostrar"));
+        sim.http.dropPending();
+    }
+}
+
 TEST_F(MenuChoiceTest, UsePeriodStoresItAndRebuildsThisMenuWithTheNewFooter) {
     for (const char* menu : {"ScreenMenuDocente", "ScreenMenuOtro"}) {
         SCOPED_TRACE(menu);
@@ -330,6 +363,7 @@ TEST_F(MenuChoiceTest, MakeDefaultPeriodAwaitsTheReplyBeforeSwitching) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "PUT");
     EXPECT_EQ(sent[0].url, url("/core/srcterperiodo/update"));
+    expectStandardCall(sent[0]);
     EXPECT_EQ(decodedBody(sent[0]),
               (Json{{"operationType", "update"},
                     {"dataSource", "BASF10_SRCTERPERIODODATASOURCE"},
@@ -406,6 +440,29 @@ TEST_F(MenuChoiceTest, ProfileSwitchFromTheTeacherMenuKeepsThePeriod) {
     EXPECT_FALSE(sim.showsText("Periodo"));
 }
 
+TEST_F(MenuChoiceTest, OtherProfilesSwitchAmongThemselvesWithTheNewOneMarked) {
+    const Json others = table(Json::array({{{"cod_perfil", "7"}, {"nom_perfil", "Egresado"}},
+                                           {{"cod_perfil", "9"}, {"nom_perfil", "Administrativo"}}}));
+    for (const char* button : {"images/sel_perfil.png", "images/sel_predeterminado.png"}) {
+        SCOPED_TRACE(button);
+        store.setCodPerfil("7");
+        atProfiles("ScreenMenuOtro", others);
+        tapAndWait("Administrativo", 350);
+        ASSERT_TRUE(sim.tapImage(button));
+        sim.finishTransition();
+        EXPECT_EQ(sim.current(), "ScreenMenuOtro");
+        EXPECT_EQ(store.getCodPerfil(), "9");
+        // Built anew: its start requests go out again and its list marks the new profile.
+        answerStart(others);
+        openDrawer();
+        tapAndWait("Perfiles", 500);
+        const auto* mark = sim.findImage("images/select_perfil.png");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_DOUBLE_EQ(middleOf(mark), middleOf(sim.findText("Administrativo")));
+        sim.http.dropPending();
+    }
+}
+
 // ---- sign-out --------------------------------------------------------------------------------------------
 
 TEST_F(MenuChoiceTest, SignOutSendsTheStoredBodyStoresMinusOneAndOpensLogin) {
@@ -429,6 +486,7 @@ TEST_F(MenuChoiceTest, SignOutSendsTheStoredBodyStoresMinusOneAndOpensLogin) {
         EXPECT_EQ(request.method, "DELETE");
         EXPECT_EQ(request.url, std::string(kProjectUrl) + "/core/user/remove?usuario=" + before);
         EXPECT_EQ(request.body, kStoredBody);
+        expectStandardCall(request);
         EXPECT_EQ(token(), "-1");
         EXPECT_TRUE(opened.empty());
         answerNewest("/core/user/remove", c.reply);

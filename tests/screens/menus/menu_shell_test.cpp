@@ -42,6 +42,7 @@ TEST_F(MenuTest, StartRequestsLeaveInOrderWithTokenBodiesAndNoIndicator) {
             EXPECT_EQ(request.url, url(c.paths[i]) + (person ? "&id_tercero=65" : ""));
             EXPECT_EQ(request.headers, (std::vector<HttpHeader>{{"Content-Type", "application/json;charset=UTF-8"},
                                                                  {"Accept-Language", "es-CO"}}));
+            EXPECT_EQ(request.timeout, platform::Millis{0});  // the backend's own
             EXPECT_EQ(decodedBody(request), c.paths[i] == "/basf00/profile/fetch" ? withSort(kFetch) : kFetch);
         }
         EXPECT_FALSE(sim.alerts.busy());
