@@ -22,6 +22,21 @@ Json person() {
             {"dir_email_per", "ana@correo.test"}};
 }
 
+// A reply to one request and the alert it must raise.
+struct AlertCase {
+    const char* name;
+    int httpStatus;
+    std::string body;
+    sim::ShownAlert alert;
+};
+
+sim::ShownAlert badFormat() {
+    return {"Mensaje",
+            std::string("Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n") +
+                kProjectUrl,
+            {"Continuar"}};
+}
+
 class ActDatosTest : public AccessTest {
 protected:
     ActDatosTest() {
@@ -166,23 +181,14 @@ TEST_F(ActDatosTest, AnAcceptedUpdateReloadsTheFormAndSaysSo) {
 }
 
 TEST_F(ActDatosTest, ARefusedUpdateKeepsTheTypedValuesAndNeverSaysUpdated) {
-    const struct {
-        const char* name;
-        int httpStatus;
-        std::string body;
-        sim::ShownAlert alert;
-    } cases[] = {
+    const AlertCase cases[] = {
         {"status -1", 200, R"({"status":-1,"errors":{"form":"Correo inválido"}})",
          {"Aviso", "Correo inválido", {"Continuar", "Salir"}}},
         {"status -4", 200, R"({"status":-4,"errors":{"form":"Teléfono<br>inválido"}})",
          {"Aviso", "Teléfono\ninválido", {"Continuar", "Salir"}}},
         {"status as text", 200, R"({"status":"0"})", {"Aviso", "", {"Continuar", "Salir"}}},
         {"no status", 200, R"({"totalRows":0})", {"Aviso", "", {"Continuar", "Salir"}}},
-        {"html", 500, "<html></html>",
-         {"Mensaje",
-          std::string("Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n") +
-              kProjectUrl,
-          {"Continuar"}}},
+        {"html", 500, "<html></html>", badFormat()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,19 +248,10 @@ TEST_F(ActDatosTest, FailedLoadsShowTheServiceAlertsAndLeaveTheFormEmpty) {
 }
 
 TEST_F(ActDatosTest, RefusedOrUnreadableLoadsShowTheirAlertAndFillNothing) {
-    const struct {
-        const char* name;
-        int httpStatus;
-        std::string body;
-        sim::ShownAlert alert;
-    } cases[] = {
+    const AlertCase cases[] = {
         {"status -7", 200, R"({"status":-7,"errors":{"form":"Sesión<br>vencida"}})",
          {"Aviso", "Sesión\nvencida", {"Continuar", "Salir"}}},
-        {"html", 500, "<html></html>",
-         {"Mensaje",
-          std::string("Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n") +
-              kProjectUrl,
-          {"Continuar"}}},
+        {"html", 500, "<html></html>", badFormat()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

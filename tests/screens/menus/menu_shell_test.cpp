@@ -240,6 +240,8 @@ TEST_F(MenuTest, TouchesOnDrawerBackgroundBandsAndHomeCloseTheDrawer) {
     } cases[] = {
         {"drawer background", {30, 1300}},
         {"photo", {256, 120}},
+        {"name line", {60, 326}},
+        {"e-mail line", {60, 392}},
         {"header band in the strip", {700, 60}},
         {"footer band in the strip", {700, 1330}},
         {"home background in the strip", {740, 1200}},
