@@ -383,6 +383,11 @@ TEST_F(CaptureTest, StoredGradeReturnsToTheStudentListWithACrossFade) {
     EXPECT_EQ(shownParams(), studentListParams());
     EXPECT_EQ(sim.http.last().url, url(kCompanion, "&id_grupo=3107&num_nota=2")) << "the students asked anew";
     EXPECT_TRUE(sim.alerts.shown().empty());
+    answerNewest(kCompanion, table(Json::array({{{"id_tercero", 7781}, {"nom_largo", "ACOSTA RUIZ LAURA"},
+                                                  {"val_nota", "3"}, {"num_fallas", 2}, {"not_definitiva", 3.8},
+                                                  {"est_pago", true}}})));
+    ASSERT_EQ(rowCount(), 1u);
+    EXPECT_EQ(rowTexts(0).back(), "Nota: 3   Fallas: 2   Definitiva: 3.8") << "the stored value in the bold line";
 }
 
 // Nothing but a status of 0 is a stored grade; the fields stay as typed.

@@ -77,7 +77,16 @@ TEST_F(GroupSelectionTest, ListsWithoutRowsOrWithAFailedReply) {
         const char* screen;
         const char* path;
         Json params;
-    } screensUnderTest[] = {{"ing_notas", kPrograms, nullptr}, {"ing_notas2", kGroups, {{"cod_unidad", "ISIS"}}}};
+    } screensUnderTest[] = {
+        {"ing_notas", kPrograms, nullptr},
+        {"ing_notas2", kGroups, {{"cod_unidad", "ISIS"}}},
+        {"ing_notas3", "/notf10/srcnotgrupo/fetch",
+         {{"id_grupo", 3107}, {"cod_unidad", "ISIS"}, {"fal_pierde", 12.8}, {"val_posibles", "VALNUM"}}},
+        {"ing_notas4", "/notf10/srcalumprograma/fetch",
+         {{"id_grupo", 3107}, {"num_nota", 2}, {"not_peso", "Parcial 2"}, {"cod_unidad", "ISIS"},
+          {"fal_pierde", 12.8}, {"ind_entregado", false}, {"est_fec_nota", true}, {"ind_dig_docente", true},
+          {"val_posibles", "VALNUM"}}},
+    };
     const struct {
         const char* name;
         Json reply;
