@@ -99,6 +99,8 @@ TEST_F(AttendanceTest, OpenClassesAreBlackAndClosedOnesRed) {
         EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"Cálculo Diferencial - Grupo 02", "Teórica",
                                                          "Lunes 07:00 a 09:15"}));
         EXPECT_EQ(rowImages(0), std::vector<std::string>{"images/rowArrow.png"});
+        EXPECT_TRUE(rowTextNodes(0)[0]->font().bold);
+        EXPECT_FALSE(rowTextNodes(0)[1]->font().bold);
         for (const auto* text : rowTextNodes(0)) {
             const auto colour = text->color();
             if (c.open) {
@@ -206,6 +208,8 @@ TEST_F(AttendanceTest, StudentRowShowsCodeNameAndThreeCheckboxesFromItsFlags) {
         EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"Identificación: 20191020", "Ana Pérez Gómez", "Asistió?: ",
                                                          "Llegó tarde?: ", "Excusa?: "}));
         EXPECT_EQ(states(), c.on);
+        const auto code = rowTextNodes(0)[0]->color();
+        EXPECT_TRUE(code.r == code.g && code.g == code.b && code.r > 0 && code.r < 128) << "the code line is dark grey";
         for (const auto* box : checkboxes(0)) {
             EXPECT_EQ(const_cast<platform::Checkbox*>(box)->image().file(), "images/checkbox-custom.png");
             EXPECT_EQ(box->scale(), 2);

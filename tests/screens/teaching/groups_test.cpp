@@ -202,6 +202,9 @@ TEST_F(GroupsTest, GroupRowLines) {
         ASSERT_EQ(rowCount(), 1u);
         EXPECT_EQ(rowTexts(0), c.lines);
         EXPECT_EQ(rowImages(0), std::vector<std::string>{"images/rowArrow.png"});
+        const auto texts = rowTextNodes(0);
+        EXPECT_TRUE(texts[0]->font().bold);
+        EXPECT_FALSE(texts[1]->font().bold);
     }
 }
 
@@ -239,6 +242,8 @@ TEST_F(GroupsTest, StudentRowLinesWithoutArrowAndNoTouch) {
         openWith("gru_docente3", kStudents, table(Json::array({with(student(), c.changes)})), {{"id_grupo", 3107}});
         ASSERT_EQ(rowCount(), 1u);
         EXPECT_EQ(rowTexts(0), c.lines);
+        EXPECT_TRUE(rowTextNodes(0)[0]->font().bold);
+        EXPECT_FALSE(rowTextNodes(0)[1]->font().bold);
         EXPECT_TRUE(rowImages(0).empty());
         ASSERT_TRUE(sim.tap("Ana Pérez Gómez"));
         sim.finishTransition();

@@ -75,6 +75,8 @@ TEST_F(OwnAttendanceTest, ProgramRowLines) {
         ASSERT_EQ(rowCount(), 1u);
         EXPECT_EQ(rowTexts(0), c.lines);
         EXPECT_EQ(rowImages(0), std::vector<std::string>{"images/rowArrow.png"});
+        EXPECT_TRUE(rowTextNodes(0)[0]->font().bold);
+        EXPECT_FALSE(rowTextNodes(0)[1]->font().bold);
     }
 }
 
@@ -147,6 +149,9 @@ TEST_F(OwnAttendanceTest, ClassRowLinesAndCheckbox) {
         openClasses(Json::array({with(ownClass(), c.changes)}));
         ASSERT_EQ(rowCount(), 1u);
         EXPECT_EQ(rowTexts(0), c.lines);
+        const auto texts = rowTextNodes(0);
+        EXPECT_TRUE(texts[0]->font().bold) << "the date line is the first line";
+        for (std::size_t i = 1; i < texts.size(); ++i) EXPECT_FALSE(texts[i]->font().bold) << i;
         EXPECT_EQ(box().on(), c.on);
         EXPECT_EQ(box().scale(), 2);
         EXPECT_TRUE(rowImages(0) == std::vector<std::string>{"images/checkbox-custom.png"});
