@@ -118,6 +118,7 @@ TEST_F(OfferTest, TheOfferIsAskedForTheCourseOfTheParameters) {
 }
 
 TEST_F(OfferTest, AGroupRowShowsItsSixLines) {
+    store.setColorApp(std::string("#2A5DB4"));
     openOffer(Json::array({group(), Json::object()}));
     ASSERT_EQ(rowCount(), 2u);
     const auto texts = rowTexts(0);
@@ -134,6 +135,14 @@ TEST_F(OfferTest, AGroupRowShowsItsSixLines) {
               (std::vector<std::string>{"", "", "", "Docente: ", " / Nivel:  / Num unidades:  / Cupo: ",
                                         "Fec. inicio:  / Fec. fin:  / Prog:  / Pensum: "}));
     EXPECT_EQ(rowImages(0), std::vector<std::string>{"images/checkbox-custom.png"});
+    // The group number in the app colour, the course name in bold, the rest regular.
+    const auto styled = inRow<platform::Text>(0);
+    ASSERT_GE(styled.size(), 6u);
+    EXPECT_EQ(styled[0]->color(), platform::Color::rgb(42, 93, 180));
+    EXPECT_TRUE(styled[0]->font().bold);
+    EXPECT_TRUE(styled[1]->font().bold);
+    EXPECT_NE(styled[1]->color(), platform::Color::rgb(42, 93, 180));
+    for (std::size_t i = 2; i < 6; ++i) EXPECT_FALSE(styled[i]->font().bold) << styled[i]->text();
 }
 
 TEST_F(OfferTest, LongNamesAndSchedulesWrapAndTheRowGrows) {
