@@ -95,8 +95,9 @@ public:
     bool tapAt(platform::Point content);
     // A finger that goes down at `from` and comes up at `to` (a scroll).
     bool drag(platform::Point from, platform::Point to);
-    // Clicks into the field with this placeholder and types `text` key by key.
-    bool type(std::string_view placeholder, std::string_view text);
+    // Clicks into the field with this placeholder (or node name), selects
+    // what it holds and types `text` over it key by key.
+    bool type(std::string_view field, std::string_view text);
 
     // ---- alerts (message boxes over the window)
     [[nodiscard]] std::vector<Alert> alerts();

@@ -73,9 +73,10 @@ const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file, 
         first);
 }
 
-const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholder) {
+const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholderOrName) {
     return matching(shown, NodeKind::TextField, [&](const Node& n) {
-        return static_cast<const platform::TextField&>(n).placeholder() == placeholder;
+        return static_cast<const platform::TextField&>(n).placeholder() == placeholderOrName ||
+               n.name() == placeholderOrName;
     });
 }
 

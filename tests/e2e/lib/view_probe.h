@@ -32,7 +32,8 @@ struct Shown {
 // The last one drawn wins (it is the one on top), or with `first` the first one.
 [[nodiscard]] const Shown* shownText(const std::vector<Shown>& shown, std::string_view text, bool first = false);
 [[nodiscard]] const Shown* shownImage(const std::vector<Shown>& shown, std::string_view file, bool first = false);
-[[nodiscard]] const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholder);
+// A text field by its placeholder, or by its node name where it has none.
+[[nodiscard]] const Shown* shownField(const std::vector<Shown>& shown, std::string_view placeholderOrName);
 
 [[nodiscard]] std::vector<std::string> shownTexts(const std::vector<Shown>& shown);
 [[nodiscard]] std::vector<std::string> shownImages(const std::vector<Shown>& shown);
