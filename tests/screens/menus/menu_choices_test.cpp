@@ -195,6 +195,37 @@ TEST_F(MenuChoiceTest, MakeDefaultProfileSendsTheUpdateWithTheOldTokenAndSwitche
     }
 }
 
+TEST_F(MenuChoiceTest, ChoosingTheCurrentProfileBuildsItsMenuAnewWithEveryStartRequest) {
+    const struct {
+        const char* button;
+        std::vector<std::string> sent;  // method and path, in order
+    } cases[] = {
+        {"images/sel_perfil.png",
+         {"POST /basf00/profile/fetch", "POST /core/srcterperiodo/fetch", "POST /basf15/bastercero/fetch"}},
+        {"images/sel_predeterminado.png",
+         {"PUT /basf00/profile/update", "POST /basf00/profile/fetch", "POST /core/srcterperiodo/fetch",
+          "POST /basf15/bastercero/fetch"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        store.setCodPerfil("3");
+        atProfiles("ScreenMenuDocente");
+        tapAndWait("Docente", 350);
+        const auto* before = sim.screens().current();
+        const auto from = mark();
+        ASSERT_TRUE(sim.tapImage(c.button));
+        sim.finishTransition();
+        EXPECT_EQ(sim.current(), "ScreenMenuDocente");
+        EXPECT_NE(sim.screens().current(), before);
+        std::vector<std::string> sent;
+        const std::size_t base = std::string_view(kProjectUrl).size();
+        for (const auto& r : since(from)) sent.push_back(r.method + " " + r.url.substr(base, r.url.find('?') - base));
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(store.getCodPerfil(), "3");
+        sim.http.dropPending();
+    }
+}
+
 TEST_F(MenuChoiceTest, FailedProfileUpdateAlertsOverTheNewMenuAndUndoesNothing) {
     atProfiles("ScreenMenu");
     tapAndWait("Docente", 350);
