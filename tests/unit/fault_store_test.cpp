@@ -27,62 +27,18 @@
 #include <vector>
 
 #include "core/util/bodies.h"
+#include "unit/fault_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fault_child::ChildRun, fault_child::inChild, fault_child::kNobody, fault_child::modesBindAChild;
 using core::util::Database;
 using core::util::Store;
 using platform::Json;
 
 constexpr const char* kStatusUrl = "https://estado.vostra.test";
 constexpr const char* kProjectUrl = "https://academico.vostra.test/zozedidiv/services";
-constexpr uid_t kNobody = 65534;
-
-// What a child process saw, as one line per value (asserted by the parent).
-struct ChildRun {
-    bool ran = false;
-    std::string output;
-};
-
-// Runs `body` in a child process and returns what it printed. With
-// `unprivileged`, a root child first becomes "nobody", so file modes bind it;
-// `before` runs in the child ahead of that (resource limits).
-ChildRun inChild(const std::function<std::string()>& body, bool unprivileged,
-                 const std::function<void()>& before = nullptr) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        close(pipeFds[0]);
-        if (before) before();
-        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
-        const std::string out = body();
-        const ssize_t written = write(pipeFds[1], out.data(), out.size());
-        _exit(written == ssize_t(out.size()) ? 0 : 4);
-    }
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
-}
-
-// Whether a process without root would be stopped by file modes here.
-bool modesBindAChild(const std::string& dir) {
-    const std::string probe = dir + "/probe";
-    std::ofstream(probe) << "x";
-    chmod(probe.c_str(), 0444);
-    if (geteuid() == 0 && chown(probe.c_str(), kNobody, kNobody) != 0) return false;
-    const auto run = inChild([&] { return std::string(open(probe.c_str(), O_WRONLY) < 0 ? "bound" : "free"); }, true);
-    fs::remove(probe);
-    return run.ran && run.output == "bound";
-}
-
 class FaultStoreTest : public ::testing::Test {
 protected:
     FaultStoreTest() {

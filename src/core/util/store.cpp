@@ -174,7 +174,11 @@ DbResult Store::createTableConfiguration(Database& db, int id, std::string_view 
     if (!db.isOpen()) return db.openResult();
     DbResult first = db.exec(createStatement());
     const Query probe = db.query("SELECT * FROM configuration LIMIT 1");
+    if (first && !probe.result) first = probe.result;
+    // Without the table's columns (locked, unreadable) there is nothing to
+    // compare against: adding all eighteen would only fail eighteen times.
     for (const auto column : kMigratedColumns) {
+        if (!probe.result) break;
         if (std::find(probe.columns.begin(), probe.columns.end(), column) != probe.columns.end()) continue;
         const DbResult added = db.exec("ALTER TABLE configuration ADD COLUMN " + std::string(column));
         if (first && !added) first = added;
