@@ -5,7 +5,6 @@
 #include "screens/student/student_screens.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/util/bodies.h"
 #include "core/util/values.h"
@@ -45,8 +44,10 @@ std::string statusIcon(const core::Json& r) {
 std::size_t rowBound(const core::Json& reply) {
     std::size_t bound = core::util::rowsOf(reply).size();
     if (const auto& end = core::util::field(reply, kEndRow); end.is_number()) {
+        // Compared before converting: a huge endRow (1e300) has no size_t value.
         const double d = end.get<double>();
-        bound = d > 0 ? std::min(bound, std::size_t(std::min(d, double(std::numeric_limits<std::size_t>::max())))) : 0;
+        if (!(d > 0)) return 0;
+        if (d < double(bound)) bound = std::size_t(d);
     }
     return bound;
 }

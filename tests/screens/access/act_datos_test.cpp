@@ -46,7 +46,7 @@ protected:
     void openForm() { ASSERT_TRUE(sim.openScreen("act_datos")); }
     void openLoaded(const Json& row = person()) {
         openForm();
-        sim.http.answerJson(kFetchPath, table({row}));
+        sim.http.answerJson(kFetchPath, table(Json::array({row})));
     }
     [[nodiscard]] std::string url(const std::string& path) const {
         return std::string(kProjectUrl) + path + "?usuario=" + token() + "&id_tercero=65";
@@ -176,7 +176,7 @@ TEST_F(ActDatosTest, AnAcceptedUpdateReloadsTheFormAndSaysSo) {
     stored["tel_residencia"] = "111";
     stored["tel_cecular"] = "222-normalised";
     stored["dir_email_per"] = "nuevo@correo.test";
-    sim.http.answerJson(kFetchPath, table({stored}));
+    sim.http.answerJson(kFetchPath, table(Json::array({stored})));
     EXPECT_EQ(sim.field("tel_cecular").text(), "222-normalised");  // what the service keeps
 }
 
@@ -233,7 +233,7 @@ TEST_F(ActDatosTest, AnUpdateUnderWayIgnoresFurtherTaps) {
     update();
     EXPECT_EQ(sent(kUpdatePath), 1u);
     sim.http.answerJson(kUpdatePath, {{"status", 0}});
-    sim.http.answerJson(kFetchPath, table({person()}));
+    sim.http.answerJson(kFetchPath, table(Json::array({person()})));
     update();
     EXPECT_EQ(sent(kUpdatePath), 2u);
 }
