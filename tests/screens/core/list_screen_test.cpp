@@ -4,14 +4,13 @@
 
 #include "core/util/bodies.h"
 #include "core/util/values.h"
-#include "sim/sim_fixture.h"
+#include "sim/app_harness.h"
 
 namespace {
 
 namespace util = core::util;
 using platform::Json;
 
-constexpr const char* kProject = "https://project.example.test/services";
 constexpr std::string_view kNombre = "nombre", kDetalle = "detalle";
 
 // A list screen as the screens write them: frame, request, rows, taps.
@@ -60,12 +59,10 @@ public:
 };
 
 // A prepared store and a context over the sim, with the example screen registered.
-class ListScreenTest : public sim::SimFixture {
+class ListScreenTest : public ::testing::Test, public sim::AppHarness {
 protected:
     ListScreenTest() {
-        util::Database db = store.openDatabase();
-        EXPECT_TRUE(store.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-        EXPECT_TRUE(store.updateTableConfigurationUrl(db, kProject));
+        writeRecord();
         store.setColorApp(std::string("#1E90FF"));
         store.setCodPerfil("1");
         for (const char* image : {"images/volver.png", "images/botonMenuControl.png"}) {
@@ -80,12 +77,6 @@ protected:
         Ejemplo::taps.clear();
     }
     void answerRows(Json reply) { sim.http.answerJson("/notf81/srcalumnos/fetch", reply); }
-
-    util::Store store{sim.dirs.documentsDir(), "https://status.example.test"};
-    util::Client client{sim.services(), store};
-    core::Settings settings{"https://status.example.test", kProject, "0123456789abcdef0123456789abcdef"};
-    core::Session session;
-    core::Context context{sim.services(), store, client, settings, session};
 };
 
 const Json kThreeRows = {{"status", 0},
@@ -102,7 +93,7 @@ TEST_F(ListScreenTest, LogsItsIdentifierFirstThenSendsTheRequestWithTheIndicator
     EXPECT_EQ(lines[0], "FILE: ejemplo");
     EXPECT_EQ(lines[1], "request built");
     ASSERT_EQ(sim.http.requests().size(), 1u);
-    EXPECT_EQ(sim.http.requests()[0].url, std::string(kProject) + "/notf81/srcalumnos/fetch?usuario=" +
+    EXPECT_EQ(sim.http.requests()[0].url, std::string(sim::kProjectUrl) + "/notf81/srcalumnos/fetch?usuario=" +
                                               *store.getJsonUsuario());
     EXPECT_TRUE(sim.alerts.busy());
 }
@@ -159,15 +150,10 @@ TEST_F(ListScreenTest, EmptyTextOnlyWhenAReplyHasNoRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        util::Store st{s.dirs.documentsDir(), "https://status.example.test"};
-        {
-            util::Database db = st.openDatabase();
-            ASSERT_TRUE(st.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-        }
-        util::Client cl{s.services(), st};
-        core::Context ctx{s.services(), st, cl, settings, session};
-        s.registry().add("ejemplo", core::make<Ejemplo>(ctx));
+        sim::AppHarness app;
+        app.writeRecord();
+        sim::Sim& s = app.sim;
+        s.registry().add("ejemplo", core::make<Ejemplo>(app.context));
         s.openScreen("ejemplo");
         c.reply(s);
         s.settle();
