@@ -26,9 +26,11 @@ using platform::Transition;
 constexpr std::string_view kStatus = "status", kStatusIntern = "statusIntern", kIdTercero = "idTercero",
                            kIdentification = "identification", kEmpPerfil = "empPerfil", kIdEmpresa = "idEmpresa",
                            kCodPeriodo = "codPeriodo", kMsgReqPendiente = "msgReqPendiente", kErrors = "errors",
-                           kUserName = "userName", kResponse = "response";
+                           kUserName = "userName", kResponse = "response", kForm = "form";
 
 constexpr std::string_view kUserPlaceholder = "Usuario", kPasswordPlaceholder = "Contraseña";
+// Shown when the profile list names no default profile and gives no reason.
+constexpr std::string_view kNoDefaultProfile = "No tiene un perfil asignado. Consulte con la institución.";
 
 constexpr int kAccepted = -8, kMustChangePassword = -51, kRefusedWithReason = -5, kAlreadySignedIn = -20;
 
@@ -179,9 +181,13 @@ private:
              [this](const platform::HttpReply& reply) {
                  state_ = State::Idle;
                  const auto outcome = client().validateResponse(reply, true, false);
-                 if (outcome && util::field(outcome.data, kResponse).is_array()) {
-                     core::routeProfiles(context(), outcome.data);
+                 if (!outcome) return;  // its alert is shown
+                 if (util::field(outcome.data, kResponse).is_array() && core::routeProfiles(context(), outcome.data)) {
+                     return;
                  }
+                 // Signed in but no menu to open: say why rather than go quiet.
+                 const auto reason = util::text(util::field(outcome.data, kErrors), kForm);
+                 showMessage(reason.empty() ? std::string(kNoDefaultProfile) : reason);
              });
     }
 

@@ -280,6 +280,7 @@ TEST_F(LoginTest, AfterThePhotoTheProfilesDecideTheMenu) {
         if (c.menu.empty()) {
             EXPECT_TRUE(opened.empty());
             EXPECT_EQ(sim.current(), "ScreenLogin");
+            EXPECT_TRUE(sim.showsText("No tiene un perfil asignado. Consulte con la institución."));
             sim.tapImage("images/buttonE.png");  // idle again: a new attempt goes out
             EXPECT_EQ(sim.http.last().url, std::string(kProjectUrl) + kLoginPath + "ana");
         } else {
@@ -358,6 +359,7 @@ TEST_F(LoginTest, AFailedProfileFetchOpensNoMenu) {
     sim.http.answerJson(kProfilePath, {{"status", -1}, {"errors", {{"form", "Sesión vencida"}}}});
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(sim.current(), "ScreenLogin");
+    EXPECT_TRUE(sim.showsText("Sesión vencida"));  // the service's reason, not silence
 }
 
 TEST_F(LoginTest, AForcedPasswordChangeStoresNothingAndLeadsToTheChangeScreen) {
