@@ -102,6 +102,11 @@ TEST_F(ProgramListTest, TouchStoresTheProgramAndOpensTheNextScreenWithTheNewToke
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(sim::queryParam(next->url, "usuario"), token());
         EXPECT_EQ(sim::queryParam(next->url, "id_alum_programa"), "902");
+        if (s.storesPeriod) {
+            // The chosen program's period travels in the token and in the schedule's own query.
+            EXPECT_EQ(fields["codPeriodo"], "2025-1");
+            EXPECT_EQ(sim::queryParam(next->url, "cod_periodo"), "2025-1");
+        }
         sim.http.dropPending();
     }
 }

@@ -25,11 +25,20 @@ class RecordLookTest : public StudentTest {
 protected:
     RecordLookTest() { store.setColorApp(std::string("#2A5DB4")); }
 
+    // The nodes of `kind` under `n`, in the order they were added.
+    template <typename T>
+    static std::vector<const T*> all(const platform::Node& n, platform::NodeKind kind) {
+        std::vector<const T*> out;
+        const auto walk = [&](const auto& self, const platform::Node& node) -> void {
+            if (node.kind() == kind) out.push_back(static_cast<const T*>(&node));
+            for (const auto& child : node.children()) self(self, *child);
+        };
+        walk(walk, n);
+        return out;
+    }
     // The text nodes of row `index`, top to bottom as they were added.
     std::vector<const platform::Text*> texts(std::size_t index) {
-        std::vector<const platform::Text*> out;
-        collect(row(index), out);
-        return out;
+        return all<platform::Text>(row(index), platform::NodeKind::Text);
     }
 
     static bool hasTone(platform::Color c, Tone tone) {
@@ -39,24 +48,6 @@ protected:
             case Tone::DarkGrey: return c.r == c.g && c.g == c.b && c.r > 0 && c.r < 128;
         }
         return false;
-    }
-
-private:
-    template <typename T>
-    static void collectAll(const platform::Node& n, platform::NodeKind kind, std::vector<const T*>& out) {
-        if (n.kind() == kind) out.push_back(static_cast<const T*>(&n));
-        for (const auto& child : n.children()) collectAll(*child, kind, out);
-    }
-    static void collect(const platform::Node& n, std::vector<const platform::Text*>& out) {
-        collectAll(n, platform::NodeKind::Text, out);
-    }
-
-protected:
-    template <typename T>
-    static std::vector<const T*> all(const platform::Node& n, platform::NodeKind kind) {
-        std::vector<const T*> out;
-        collectAll(n, kind, out);
-        return out;
     }
 };
 
