@@ -33,6 +33,21 @@ TEST(ScheduleTest, ClassTimesLineHasTwoBlanksAfterEachCaption) {
     EXPECT_EQ(core::util::classTimesLine("", ""), "Hor. inicio:   - Hor. fin:  ");
 }
 
+TEST(ScheduleTest, ClassroomAndDatesLines) {
+    const struct { const char* name; platform::Json room; const char* line; } rooms[] = {
+        {"named", "B-201", "Aula: B-201"},
+        {"numeric", 301, "Aula: 301"},
+        {"none named", nullptr, "Aula: Sin definir"},
+        {"empty name stays empty", "", "Aula: "},
+    };
+    for (const auto& c : rooms) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(core::util::classroomLine(c.room), c.line);
+    }
+    EXPECT_EQ(core::util::classDatesLine("5/8/2024", "29/11/2024"), "Desde el: 5/8/2024 - Hasta el: 29/11/2024");
+    EXPECT_EQ(core::util::classDatesLine("", ""), "Desde el:  - Hasta el: ");
+}
+
 TEST(ScheduleTest, DayBeginsAtTheFirstRowAndWhereTheWeekdayChanges) {
     const struct {
         const char* name;

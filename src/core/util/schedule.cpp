@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/util/values.h"
+
 namespace core::util {
 namespace {
 
@@ -30,6 +32,14 @@ std::string twelveHourTime(std::string_view t) {
 
 std::string classTimesLine(std::string_view start, std::string_view end) {
     return "Hor. inicio:  " + twelveHourTime(start) + " - Hor. fin:  " + twelveHourTime(end);
+}
+
+std::string classDatesLine(std::string_view from, std::string_view to) {
+    return "Desde el: " + std::string(from) + " - Hasta el: " + std::string(to);
+}
+
+std::string classroomLine(const platform::Json& room) {
+    return "Aula: " + (room.is_null() ? std::string("Sin definir") : text(room));
 }
 
 bool DayGrouping::begins(std::string_view day) {

@@ -1,11 +1,13 @@
 #pragma once
 
-// Shared by the student and the teacher schedules: 12-hour time texts and the
-// rule that starts a new weekday section.
+// Shared by the student and the teacher schedules: the lines of a class row
+// and the rule that starts a new weekday section.
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/json.h"
 
 namespace core::util {
 
@@ -16,6 +18,13 @@ namespace core::util {
 
 // "Hor. inicio:  2:05:00 p.m - Hor. fin:  3:35:00 p.m"
 [[nodiscard]] std::string classTimesLine(std::string_view start, std::string_view end);
+
+// "Desde el: 5/8/2024 - Hasta el: 29/11/2024", the dates as given.
+[[nodiscard]] std::string classDatesLine(std::string_view from, std::string_view to);
+
+// "Aula: B-201" for the classroom value of a row; "Aula: Sin definir" when the
+// service names none (null or absent), while an empty name stays empty.
+[[nodiscard]] std::string classroomLine(const platform::Json& room);
 
 // Groups schedule rows by weekday as they come: a day begins at the first row
 // and at every row whose weekday differs from the previous row's. Days are not

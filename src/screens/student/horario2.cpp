@@ -35,11 +35,10 @@ private:
     void row(const core::Json& r) override {
         using core::util::text;
         startDay(text(r, kDiaSemana));
-        const auto& aula = core::util::field(r, kNomAula);
         addRow(r,
                {text(r, kDescription), "Grupo:  " + text(r, kNumGrupo),
-                "Aula: " + (aula.is_null() ? std::string("Sin definir") : text(aula)),
-                "Desde el: " + text(r, kFecMin) + " - Hasta el: " + text(r, kFecMax),
+                core::util::classroomLine(core::util::field(r, kNomAula)),
+                core::util::classDatesLine(text(r, kFecMin), text(r, kFecMax)),
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
                {.firstInAppColour = true});
     }

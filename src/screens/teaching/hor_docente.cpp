@@ -39,11 +39,11 @@ private:
     void row(const core::Json& r) override {
         using core::util::text;
         startDay(text(r, kDiaSemana));
-        const auto& aula = core::util::field(r, kNomAula);
+        using core::util::field, core::util::formatSimpleDateString;
         addRow(r,
-               {text(r, kDescription), "Aula: " + (aula.is_null() ? std::string("Sin definir") : text(aula)),
-                "Desde el: " + core::util::formatSimpleDateString(core::util::field(r, kFecMin)) +
-                    " - Hasta el: " + core::util::formatSimpleDateString(core::util::field(r, kFecMax)),
+               {text(r, kDescription), core::util::classroomLine(field(r, kNomAula)),
+                core::util::classDatesLine(formatSimpleDateString(field(r, kFecMin)),
+                                           formatSimpleDateString(field(r, kFecMax))),
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
                {.firstColour = teaching::kSubjectGreen});
     }
