@@ -13,14 +13,16 @@ namespace {
 constexpr const char* kSchedule = "/pacf1a/srchorario/fetch";
 
 Json lesson(const char* day, const char* course = "Cálculo Diferencial", const Json& changes = Json::object()) {
-    Json r = {{"dia_semana", day},          {"description", course},        {"num_grupo", "02"},
-              {"nom_aula", "B-201"},        {"fec_min", "2024-08-05"},      {"fec_max", "2024-11-29"},
-              {"hor_mlt_inicio", "14:05:00"}, {"hor_mlt_fin", "15:35:00"}, {"asignatura", "MAT101"}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) r.erase(key);
-        else r[key] = value;
-    }
-    return r;
+    return with({{"dia_semana", day},
+                 {"description", course},
+                 {"num_grupo", "02"},
+                 {"nom_aula", "B-201"},
+                 {"fec_min", "2024-08-05"},
+                 {"fec_max", "2024-11-29"},
+                 {"hor_mlt_inicio", "14:05:00"},
+                 {"hor_mlt_fin", "15:35:00"},
+                 {"asignatura", "MAT101"}},
+                changes);
 }
 
 class ScheduleTest : public StudentTest {

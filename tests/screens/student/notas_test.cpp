@@ -29,14 +29,6 @@ Json course() {
             {"estado_eva", ""}};
 }
 
-Json with(Json row, const Json& changes) {
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) row.erase(key);
-        else row[key] = value;
-    }
-    return row;
-}
-
 Json item() {
     return {{"num_nota", 1}, {"pes_nota", 30}, {"val_nota", 4.5}, {"val_cualitativa", "Excelente"},
             {"des_nota", "Parcial 1"}, {"fec_ent_notas", "2024-09-14 00:00:00.0"}};

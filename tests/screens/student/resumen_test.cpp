@@ -73,12 +73,7 @@ TEST_F(SummaryTest, FiguresShowAsReceivedAndAnAbsentOneLeavesItsBadgeBlank) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Json r = period();
-        for (const auto& [key, value] : c.changes.items()) {
-            if (value.is_null()) r.erase(key);
-            else r[key] = value;
-        }
-        openWith("resumen2", kPeriods, table(Json::array({r})));
+        openWith("resumen2", kPeriods, table(Json::array({with(period(), c.changes)})));
         EXPECT_EQ(rowTexts(0), c.texts);
         EXPECT_EQ(rowImages(0).size(), 4u);
     }

@@ -12,13 +12,9 @@ namespace {
 constexpr const char* kCourses = "/notf81/srcsemaforo/fetch";
 
 Json course(const char* name, const Json& changes = Json::object()) {
-    Json r = {{"nom_materia", name}, {"num_nivel", 3}, {"num_nota", 4.5}, {"ind_aprobada", false},
-              {"num_repite", 0}, {"ind_matricula", false}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) r.erase(key);
-        else r[key] = value;
-    }
-    return r;
+    return with({{"nom_materia", name}, {"num_nivel", 3}, {"num_nota", 4.5}, {"ind_aprobada", false},
+                 {"num_repite", 0}, {"ind_matricula", false}},
+                changes);
 }
 
 Json filterBody(int code) {
