@@ -19,8 +19,6 @@ Json accepted() {
             {"empPerfil", 1},    {"idEmpresa", 1},  {"codPeriodo", "2025-1"}};
 }
 
-Json profileRows(Json rows) { return {{"status", 0}, {"totalRows", rows.size()}, {"response", std::move(rows)}}; }
-
 class LoginTest : public AccessTest {
 protected:
     LoginTest() {
@@ -276,7 +274,7 @@ TEST_F(LoginTest, AfterThePhotoTheProfilesDecideTheMenu) {
                                               {"startRow", 0},
                                               {"exportID", "all"},
                                               {"sortBy", {"cod_perfil"}}}));
-        sim.http.answerJson(kProfilePath, profileRows(c.rows));
+        sim.http.answerJson(kProfilePath, table(c.rows));
         if (c.menu.empty()) {
             EXPECT_TRUE(opened.empty());
             EXPECT_EQ(sim.current(), "ScreenLogin");
@@ -316,7 +314,7 @@ TEST_F(LoginTest, APendingNoticeIsShownWhileThePhotoAndProfilesGoOn) {
     EXPECT_EQ(sim.alerts.open().front(), (sim::ShownAlert{"INFO", "Tiene documentos pendientes", {"OK"}}));
     sim.http.answer(kPhotoPath, 200, "");
     sim.advance(1);
-    sim.http.answerJson(kProfilePath, profileRows({{{"cod_perfil", "1"}, {"ind_defecto", true}}}));
+    sim.http.answerJson(kProfilePath, table({{{"cod_perfil", "1"}, {"ind_defecto", true}}}));
     EXPECT_EQ(sim.current(), "ScreenMenu");
     EXPECT_EQ(sim.alerts.open().size(), 1u);  // still there over the menu
 
