@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
