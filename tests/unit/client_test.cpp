@@ -4,7 +4,7 @@
 
 #include "core/util/bodies.h"
 #include "core/util/store.h"
-#include "sim/sim_fixture.h"
+#include "sim/app_harness.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using platform::Json;
 using platform::NetError;
 using sim::ShownAlert;
 
-constexpr const char* kProject = "https://project.example.test/zozedidiv/services";
+constexpr const char* kProject = sim::kProjectUrl;
 HttpReply reached(int status, std::string body) {
     HttpReply r;
     r.status = status;
@@ -31,16 +31,12 @@ HttpReply broken(NetError error) {
 constexpr const char* kToken = "eyJhIjoiYiJ9+/==";
 
 // A store with row 1 holding the project URL and a user token, and a client over the sim.
-class ClientTest : public sim::SimFixture {
+class ClientTest : public ::testing::Test, public sim::AppHarness {
 protected:
     ClientTest() {
-        util::Database db = store.openDatabase();
-        EXPECT_TRUE(store.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-        EXPECT_TRUE(store.updateTableConfigurationUrl(db, kProject));
+        writeRecord();
         store.setJsonUsuario(kToken);
     }
-    util::Store store{sim.dirs.documentsDir(), "https://status.example.test"};
-    util::Client client{sim.services(), store};
 };
 
 TEST_F(ClientTest, StandardCallBuildsUrlHeadersBodyAndTimeout) {
@@ -126,14 +122,10 @@ TEST_F(ClientTest, ValidateResponseCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::Sim s;
-        util::Store st{s.dirs.documentsDir(), "https://status.example.test"};
-        {
-            util::Database db = st.openDatabase();
-            ASSERT_TRUE(st.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-            ASSERT_TRUE(st.updateTableConfigurationUrl(db, kProject));
-        }
-        util::Client cl{s.services(), st};
+        sim::AppHarness app;
+        app.writeRecord();
+        sim::Sim& s = app.sim;
+        util::Client& cl = app.client;
         s.reachability.setReachable(c.reachable);
         s.alerts.setBusy(true);
         const util::Outcome outcome = cl.validateResponse(c.reply, c.showFormatAlert, c.handleStatusErrors);
