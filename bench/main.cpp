@@ -45,8 +45,12 @@ const std::vector<Goal>& goals() {
         {"BM_MomentumScrollFrames", "frame CPU p99, momentum scroll of 1000 rows (floor: empty frame)", "ms CPU",
          "p99 < 4 ms", [](const Counters& c) { return counter(c, "figure") < 4; }},
         {"BM_ResidentAfterVisits", "resident memory after 20 visits (floor: after the first menu)", "MiB",
-         "< 5 % growth, none 10 -> 20",
-         [](const Counters& c) { return ratio(c) < 1.05 && counter(c, "growth_10_to_20_kib") <= 0; }},
+         "< 5 % growth, none 10 -> 20 (< 1 %)",
+         [](const Counters& c) {
+             const double pageNoiseKib = counter(c, "rss_10_mib") * 1024 * 0.01;
+             return ratio(c) < 1.05 && counter(c, "growth_10_to_20_kib") < pageNoiseKib &&
+                    counter(c, "nodes_10_to_20") == 0 && counter(c, "screens_10_to_20") == 0;
+         }},
         {"BM_ConfigurationGetter", "configuration getter: open, read, close (floor: in-memory SQLite)", "us",
          "< 50 us", [](const Counters& c) { return counter(c, "figure") < 50; }},
         {"BM_EncodeLargestBody", "Base64 + JSON encode of the largest body (floor: memcpy)", "us", "ratio reported",

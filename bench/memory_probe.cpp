@@ -4,9 +4,11 @@
 // resident size. Then it makes 20 round trips from the menu (the first-level
 // screen, the second-level screen its first row opens where there is one,
 // back to the menu), cycling through the student's screens, and prints the
-// resident size and the live node and screen counts after trips 10 and 20.
+// resident size, the heap in use and the live node and screen counts after
+// trips 10 and 20.
 // Clicks are real mouse events on the window; replies come over loopback.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,6 +54,13 @@ struct Trip {
 constexpr Trip kTripsCycle[] = {{"notas", true},     {"promedio", true}, {"resumen", true},   {"semaforo", true},
                                 {"horario", true},   {"pagos", true},    {"act_datos", false}, {"matricula", true}};
 
+// What malloc has handed out and not had back: the live heap, free of the
+// page-level jitter resident size has.
+long heapInUseKib() {
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
 long residentKib() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -78,6 +87,7 @@ public:
             return QApplication::exit(1);
         }
         settle();
+        probe::report("heap_menu_kib " + std::to_string(heapInUseKib()));
         probe::report("rss_menu_kib " + std::to_string(residentKib()));
         for (int trip = 1; trip <= kTrips; ++trip) {
             travel(kTripsCycle[(trip - 1) % std::size(kTripsCycle)]);
@@ -87,6 +97,7 @@ public:
                 const std::string n = std::to_string(trip);
                 probe::report("nodes_" + n + " " + std::to_string(platform::Stage::liveNodes()));
                 probe::report("screens_" + n + " " + std::to_string(platform::Screen::liveScreens()));
+                probe::report("heap_" + n + "_kib " + std::to_string(heapInUseKib()));
                 probe::report("rss_" + n + "_kib " + std::to_string(residentKib()));
             }
         }

@@ -7,7 +7,9 @@
 // - resident memory: the app signs in, then makes 20 round trips from the
 //   menu through the student's screens (memory_probe.cpp); resident size
 //   after the first menu against after trip 20 (goal: under 5 % growth, and
-//   none from trip 10 to trip 20).
+//   none from trip 10 to trip 20: within 1 % of resident size, which moves by
+//   a few pages with the allocator and Qt's caches; live nodes and screens
+//   exactly equal).
 
 #include <benchmark/benchmark.h>
 
@@ -76,12 +78,19 @@ void BM_ResidentAfterVisits(benchmark::State& state) {
         const auto tenth = probe.waitForLine("rss_10_kib ", 120);
         const auto last = probe.waitForLine("rss_20_kib ", 120);
         const auto nodes10 = probe.waitForLine("nodes_10 ", 1), nodes20 = probe.waitForLine("nodes_20 ", 1);
+        const auto heapMenu = probe.waitForLine("heap_menu_kib ", 1), heap10 = probe.waitForLine("heap_10_kib ", 1),
+                   heap20 = probe.waitForLine("heap_20_kib ", 1);
         const auto screens10 = probe.waitForLine("screens_10 ", 1), screens20 = probe.waitForLine("screens_20 ", 1);
         (void)probe.wait(20);
         if (!menu || !tenth || !last) return state.SkipWithError("the memory probe did not finish its trips");
         state.counters["figure"] = field(*last) / 1024;
         state.counters["floor"] = field(*menu) / 1024;
         state.counters["growth_10_to_20_kib"] = field(*last) - field(*tenth);
+        state.counters["rss_10_mib"] = field(*tenth) / 1024;
+        if (heapMenu && heap10 && heap20) {
+            state.counters["heap_menu_mib"] = field(*heapMenu) / 1024;
+            state.counters["heap_10_to_20_kib"] = field(*heap20) - field(*heap10);
+        }
         if (nodes10 && nodes20) state.counters["nodes_10_to_20"] = field(*nodes20) - field(*nodes10);
         if (screens10 && screens20) state.counters["screens_10_to_20"] = field(*screens20) - field(*screens10);
     }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "platform/node.h"
 #include "platform/qt/image_cache.h"
 
 namespace {
@@ -41,6 +42,58 @@ TEST(ImageCacheTest, OutsideFileIsReadAgainWhenReplacedOrRemoved) {
     EXPECT_EQ(cache.imageSize(photo.toStdString()), (platform::Size{150, 150}));
     ASSERT_TRUE(QFile::remove(photo));
     EXPECT_EQ(cache.imageSize(photo.toStdString()), (platform::Size{}));
+}
+
+// Six images of 1 MiB decoded each (512 × 512, 32-bit pixels), and the
+// cache's allowance for images no node shows: four.
+class ImageCacheTrimTest : public ::testing::Test {
+protected:
+    static constexpr int kImages = 6, kSide = 512;
+    static constexpr std::size_t kImageBytes = std::size_t(kSide) * kSide * 4;
+
+    ImageCacheTrimTest() {
+        static_assert(platform::qt::ImageCache::kSpareBytes == 4 * kImageBytes);
+        QDir(dir.path()).mkpath("images");
+        for (int i = 0; i < kImages; ++i) writeImage(dir.path() + "/" + QString::fromStdString(name(i)), kSide, kSide);
+        for (int i = 0; i < kImages; ++i) EXPECT_NE(cache.pixmap(name(i)), nullptr);  // image 0 used first
+    }
+    static std::string name(int i) { return "images/big" + std::to_string(i) + ".jpg"; }
+    // Whether the cache still holds image i: its file is gone, so only a kept copy draws.
+    bool kept(int i) {
+        QFile::remove(dir.path() + "/" + QString::fromStdString(name(i)));
+        return cache.pixmap(name(i)) != nullptr;
+    }
+
+    QTemporaryDir dir;
+    const platform::qt::ImageCache cache{dir.path().toStdString()};
+};
+
+TEST_F(ImageCacheTrimTest, ImagesNoNodeShowsGoOldestFirstBeyondTheAllowance) {
+    EXPECT_EQ(cache.bytes(), kImages * kImageBytes);
+    const platform::Group nothingShown;
+    cache.trim(nothingShown);
+    EXPECT_EQ(cache.bytes(), platform::qt::ImageCache::kSpareBytes);
+    const struct { int image; bool kept; } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name(c.image));
+        EXPECT_EQ(kept(c.image), c.kept);
+    }
+}
+
+TEST_F(ImageCacheTrimTest, ImagesOnTheStageStayWhateverTheirSize) {
+    platform::Group screen;
+    for (int i = 0; i < kImages; ++i) screen.add(std::make_unique<platform::Image>(name(i), 100, 100));
+    cache.trim(screen);
+    EXPECT_EQ(cache.bytes(), kImages * kImageBytes);
+    for (int i = 0; i < kImages; ++i) EXPECT_TRUE(kept(i)) << name(i);
+}
+
+TEST_F(ImageCacheTrimTest, ADroppedImageIsReadAgainWhenShownAgainAKeptOneIsNot) {
+    cache.trim(platform::Group());
+    // Both files change on disk: only the dropped image is read again.
+    for (const int i : {0, 5}) writeImage(dir.path() + "/" + QString::fromStdString(name(i)), 64, 32);
+    EXPECT_EQ(cache.imageSize(name(0)), (platform::Size{64, 32}));
+    EXPECT_EQ(cache.imageSize(name(5)), (platform::Size{kSide, kSide}));
 }
 
 }  // namespace

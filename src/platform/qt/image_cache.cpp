@@ -1,44 +1,107 @@
 #include "platform/qt/image_cache.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QString>
+#include <QImage>
+#include <QImageReader>
+
+#include "platform/node.h"
 
 namespace platform::qt {
+
+namespace {
+
+// Modification time and size of an outside file; empty when it is missing.
+QString stampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    return QString::number(info.lastModified().toMSecsSinceEpoch()) + "/" + QString::number(info.size());
+}
+
+// Read directly, not through QPixmap(path): that would also keep a copy in
+// Qt's global pixmap cache, out of reach of the trimming here.
+QPixmap read(const QString& path) {
+    QImageReader reader(path);
+    return QPixmap::fromImage(reader.read());
+}
+
+std::size_t bytesOf(const QPixmap& pixmap) {
+    return std::size_t(pixmap.width()) * std::size_t(pixmap.height()) * std::size_t(std::max(1, pixmap.depth() / 8));
+}
+
+}  // namespace
 
 ImageCache::ImageCache(std::string resourceDir) : dir_(std::move(resourceDir)) {}
 
 const QPixmap* ImageCache::pixmap(std::string_view file) const {
-    const std::string name(file);
-    const auto given = QString::fromStdString(name);
+    auto it = entries_.find(file);
+    if (it != entries_.end() && !it->second.outside) {
+        it->second.lastUse = ++uses_;
+        return it->second.pixmap.isNull() ? nullptr : &it->second.pixmap;
+    }
+    const auto given = QString::fromUtf8(file.data(), qsizetype(file.size()));
     const bool outside = QDir::isAbsolutePath(given);
-    auto it = pixmaps_.find(name);
-    if (outside) {
-        // A file outside the resources (the downloaded photo) may be replaced
-        // during the run: read it again whenever it changes on disk.
-        const QFileInfo info(given);
-        const auto stamp = info.exists() ? QString::number(info.lastModified().toMSecsSinceEpoch()) + "/" +
-                                               QString::number(info.size())
-                                         : QString();
-        auto& known = stamps_[name];
-        if (it != pixmaps_.end() && known != stamp) {
-            pixmaps_.erase(it);
-            it = pixmaps_.end();
-        }
-        known = stamp;
-    }
-    if (it == pixmaps_.end()) {
-        const auto path = outside ? given : QString::fromStdString(dir_ + "/" + name);
-        it = pixmaps_.emplace(name, QPixmap(path)).first;
-    }
-    return it->second.isNull() ? nullptr : &it->second;
+    // A file outside the resources (the downloaded photo) may be replaced
+    // during the run: read it again whenever it changes on disk.
+    const QString stamp = outside ? stampOf(given) : QString();
+    Entry& entry = it != entries_.end() && it->second.stamp == stamp ? it->second : load(file, outside, stamp);
+    entry.lastUse = ++uses_;
+    return entry.pixmap.isNull() ? nullptr : &entry.pixmap;
+}
+
+ImageCache::Entry& ImageCache::load(std::string_view file, bool outside, QString stamp) const {
+    const auto given = QString::fromUtf8(file.data(), qsizetype(file.size()));
+    const QString path = outside ? given : QString::fromStdString(dir_) + "/" + given;
+    auto [it, added] = entries_.try_emplace(std::string(file));
+    Entry& entry = it->second;
+    if (!added) bytes_ -= entry.bytes;
+    entry.pixmap = read(path);
+    entry.bytes = bytesOf(entry.pixmap);
+    entry.outside = outside;
+    entry.stamp = std::move(stamp);
+    bytes_ += entry.bytes;
+    return entry;
 }
 
 Size ImageCache::imageSize(std::string_view file) const {
     const QPixmap* image = pixmap(file);
     if (!image) return {};
     return {double(image->width()), double(image->height())};
+}
+
+// ---- trimming -----------------------------------------------------------------------
+
+void ImageCache::mark(const Node& node, std::uint64_t pass) const {
+    if (node.kind() == NodeKind::Image) {
+        const auto it = entries_.find(static_cast<const Image&>(node).file());
+        if (it != entries_.end()) it->second.shownIn = pass;
+    }
+    for (const auto& child : node.children()) mark(*child, pass);
+}
+
+void ImageCache::trim(const Node& root) const {
+    // Cheap while small: everything fits in the spare allowance anyway.
+    if (bytes_ <= kSpareBytes) return;
+    const std::uint64_t pass = ++passes_;
+    mark(root, pass);
+    std::size_t spare = 0;
+    for (const auto& [file, entry] : entries_) {
+        if (entry.shownIn != pass) spare += entry.bytes;
+    }
+    while (spare > kSpareBytes) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->second.shownIn == pass || it->second.bytes == 0) continue;
+            if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (oldest == entries_.end()) break;
+        spare -= oldest->second.bytes;
+        bytes_ -= oldest->second.bytes;
+        entries_.erase(oldest);
+    }
 }
 
 }  // namespace platform::qt

@@ -47,6 +47,8 @@ void StagePainter::paint(QPainter& painter, const Node& root) const {
     const QRectF visible = painter.hasClipping() ? painter.worldTransform().mapRect(painter.clipBoundingRect())
                                                  : QRectF(painter.viewport());
     paintNode(painter, root, 1.0, visible);
+    // Images of screens left behind go once they exceed the cache's allowance.
+    images_.trim(root);
 }
 
 void StagePainter::paintNode(QPainter& painter, const Node& node, double opacity, const QRectF& visible) const {
