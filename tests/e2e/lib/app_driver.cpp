@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -86,10 +85,17 @@ AppDriver::AppDriver(const DemoService& service, const std::filesystem::path& fo
                                                       .projectUrl = service.projectUrl(),
                                                       .bearerToken = kBearerToken});
     app_->registerScreens = screens::registerAllScreens;
-    auto& shell = backend_->window();
-    shell.resize(window);
+    backend_->window().resize(window);
     app_->start();
-    shell.show();
+    backend_->window().show();
+    activate();
+}
+
+// A closed message box may leave no window active, and an editor of an
+// inactive window never gets the focus: a user's click would activate it.
+void AppDriver::activate() {
+    auto& shell = backend_->window();
+    if (shell.isActiveWindow()) return;
     shell.activateWindow();
     QApplication::setActiveWindow(&shell);
     pumpUntil([&] { return shell.isActiveWindow(); }, std::chrono::seconds(5));
@@ -233,13 +239,18 @@ bool AppDriver::type(std::string_view placeholder, std::string_view text) {
     };
     if (!waitUntil([&] { return (settled() && field()) || !alerts().empty(); }, what)) return false;
     if (!ready("typing into " + what)) return false;
+    activate();
     const auto nodes = shown();
     const auto at = centre(shownField(nodes, placeholder)->rect);
     touch(at, at);
-    if (!waitUntil([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) && field() && field()->focused(); },
-                   "the focus in " + what)) {
-        return false;
-    }
+    // The caret in the field's own editor is what the user sees. (The node
+    // may not know: an editor that Qt focuses again when a message box
+    // closes reports no focus to it.)
+    const auto editorFocused = [&] {
+        platform::TextField* f = field();
+        return f && QApplication::focusWidget() && QApplication::focusWidget() == backend_->window().fields().editorFor(*f);
+    };
+    if (!waitUntil(editorFocused, "the focus in " + what)) return false;
     QWidget* editor = QApplication::focusWidget();
     QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::sendEvent(editor, &selectAll);

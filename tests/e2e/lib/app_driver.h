@@ -111,6 +111,7 @@ public:
 
 private:
     bool problem(const std::string& what);
+    void activate();
     bool ready(std::string_view before);
     bool tapShown(const std::string& what, const std::function<const Shown*(const std::vector<Shown>&)>& find);
     // A press at `from`, moves to `to`, a release there; through the widget
