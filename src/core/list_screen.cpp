@@ -76,14 +76,20 @@ void ListScreen::addRow(const Json& r, std::vector<std::string> lines, RowOption
     const double height = options.height > 0 ? options.height : frame_.rowHeight;
     const std::size_t index = table_->rowCount();
     platform::RowSpec spec{.height = height};
-    const double drawn = height > 0 ? height : m::kRowHeight;
-    spec.build = [this, lines = std::move(lines), options, drawn](platform::Group& content, double width) {
-        drawRowLines(content, width, drawn, lines, options);
+    const bool opens = options.opens;
+    // What the row draws lives here, so its callbacks hold only (this, index):
+    // small enough to be stored without an allocation of their own.
+    if (listed_.size() <= index) listed_.resize(index + 1);
+    listed_[index] = {std::move(lines), std::move(options), height > 0 ? height : m::kRowHeight,
+                      opens ? shared(r) : nullptr};
+    spec.build = [this, index](platform::Group& content, double width) {
+        const ListedRow& row = listed_[index];
+        drawRowLines(content, width, row.drawn, row.lines, row.options);
     };
-    if (options.opens) {
-        const std::shared_ptr<const Json> row = shared(r);
-        spec.onPress = [this, index, row] { touchRow(index, *row, false); };
-        spec.onTap = [this, index, row] { touchRow(index, *row, true); };
+    if (opens) {
+        // The row is held while its handler runs: tapped() may clear and refill the list.
+        spec.onPress = [this, index] { touchRow(index, *std::shared_ptr(listed_[index].data), false); };
+        spec.onTap = [this, index] { touchRow(index, *std::shared_ptr(listed_[index].data), true); };
     }
     table_->addRow(std::move(spec));
 }

@@ -110,8 +110,17 @@ private:
     // `r` for a row's callbacks, kept alive as long as they are.
     [[nodiscard]] std::shared_ptr<const Json> shared(const Json& r) const;
 
+    // A row added with addRow, by table index: its lines, look and data.
+    struct ListedRow {
+        std::vector<std::string> lines;
+        RowOptions options;
+        double drawn = 0;                  // the row's height
+        std::shared_ptr<const Json> data;  // passed to tapped(); null when the row opens nothing
+    };
+
     Frame frame_;
-    std::shared_ptr<const Json> reply_;  // the last reply filled; rows' callbacks share it
+    std::shared_ptr<const Json> reply_;  // the last reply filled; rows' data share it
+    std::vector<ListedRow> listed_;
     platform::TableView* table_ = nullptr;
     long pressedRow_ = -1;  // row whose press already acted in the current touch
     util::DayGrouping days_;
