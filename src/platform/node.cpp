@@ -285,6 +285,7 @@ Text::Text(std::string text, Font font, Color color, Align align, double wrapWid
 void Text::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
+    relayout();
     markDirty();
 }
 
@@ -295,6 +296,7 @@ void Text::setColor(Color color) {
 
 void Text::setFont(Font font) {
     font_ = font;
+    relayout();
     markDirty();
 }
 
@@ -305,12 +307,35 @@ void Text::setAlign(Align align) {
 
 void Text::setWrapWidth(double width) {
     wrapWidth_ = width;
+    relayout();
     markDirty();
 }
 
-std::vector<std::string> Text::lines() const {
+std::vector<std::string> Text::lines() const { return layout().lines; }
+
+const std::vector<std::string>& Text::wrappedLines() const { return layout().lines; }
+
+double Text::lineWidth(std::size_t line) const {
+    const Layout& l = layout();
+    return line < l.widths.size() ? l.widths[line] : 0;
+}
+
+const Text::Layout& Text::layout() const {
     const Stage* s = stage();
-    return wrapText(text_, font_, wrapWidth_, s ? &s->metrics() : nullptr);
+    const TextMetrics* metrics = s ? &s->metrics() : nullptr;
+    if (layout_.valid && layout_.metrics == metrics) return layout_;
+    layout_.metrics = metrics;
+    layout_.lines = wrapText(text_, font_, wrapWidth_, metrics);
+    layout_.widths.clear();
+    double widest = 0;
+    for (const auto& line : layout_.lines) {
+        layout_.widths.push_back(metrics ? metrics->width(line, font_) : estimateWidth(line, font_));
+        widest = std::max(widest, layout_.widths.back());
+    }
+    const double lineHeight = metrics ? metrics->lineHeight(font_) : estimateLineHeight(font_);
+    layout_.size = {wrapWidth_ > 0 ? wrapWidth_ : widest, lineHeight * double(layout_.lines.size())};
+    layout_.valid = true;
+    return layout_;
 }
 
 std::vector<std::string> wrapText(std::string_view text, const Font& font, double width, const TextMetrics* metrics) {
@@ -350,12 +375,7 @@ std::vector<std::string> wrapText(std::string_view text, const Font& font, doubl
 Size Text::size() const {
     const Size own = Node::size();
     if (own.width > 0 && own.height > 0) return own;
-    const Stage* s = stage();
-    const auto ls = lines();
-    double width = 0;
-    for (const auto& l : ls) width = std::max(width, s ? s->metrics().width(l, font_) : estimateWidth(l, font_));
-    const double lineHeight = s ? s->metrics().lineHeight(font_) : estimateLineHeight(font_);
-    return {wrapWidth_ > 0 ? wrapWidth_ : width, lineHeight * double(ls.size())};
+    return layout().size;
 }
 
 // ---- Line ---------------------------------------------------------------------------

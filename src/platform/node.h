@@ -186,14 +186,30 @@ public:
     [[nodiscard]] Align align() const { return align_; }
     [[nodiscard]] double wrapWidth() const { return wrapWidth_; }
     [[nodiscard]] std::vector<std::string> lines() const;  // after wrapping
+    // The same lines and the width of each, measured once and kept until the
+    // text, font or wrap width changes or the node meets other metrics
+    // (attached to a stage, or detached): painting asks every frame.
+    [[nodiscard]] const std::vector<std::string>& wrappedLines() const;
+    [[nodiscard]] double lineWidth(std::size_t line) const;
     [[nodiscard]] Size size() const override;
 
 private:
+    struct Layout {
+        const TextMetrics* metrics = nullptr;  // null: the detached estimate
+        bool valid = false;
+        std::vector<std::string> lines;
+        std::vector<double> widths;
+        Size size;
+    };
+    [[nodiscard]] const Layout& layout() const;
+    void relayout() { layout_.valid = false; }
+
     std::string text_;
     Font font_;
     Color color_;
     Align align_;
     double wrapWidth_;
+    mutable Layout layout_;  // a cache of measures, not part of the value
 };
 
 // The lines `text` takes when wrapped at `width` (0 or less: no wrapping):

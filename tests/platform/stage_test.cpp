@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,32 @@ TEST_F(StageTest, TextWrapsAtSpacesWithinItsWidth) {
                                                                platform::Align::Left, c.wrap));
         EXPECT_EQ(t.lines(), c.lines);
         EXPECT_DOUBLE_EQ(t.size().height, 12.0 * double(c.lines.size()));
+    }
+}
+
+TEST_F(StageTest, AMeasuredTextFollowsEveryChangeOfWhatItMeasures) {
+    const platform::Font font{10, false};
+    const struct {
+        const char* name;
+        std::function<void(platform::Text&)> change;
+        std::vector<std::string> lines;
+        double width;
+    } cases[] = {
+        {"new text", [](platform::Text& t) { t.setText("uno dos tres cuatro"); }, {"uno dos", "tres", "cuatro"}, 44},
+        {"bigger font", [](platform::Text& t) { t.setFont({20, false}); }, {"uno", "dos", "tres"}, 44},
+        {"wider wrap", [](platform::Text& t) { t.setWrapWidth(0); }, {"uno dos tres"}, 12 * 10 * 0.55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& t = layer().add(
+            std::make_unique<platform::Text>("uno dos tres", font, platform::metrics::kBlack, platform::Align::Left, 44));
+        ASSERT_EQ(t.lines(), (std::vector<std::string>{"uno dos", "tres"}));  // measured once here
+        c.change(t);
+        EXPECT_EQ(t.lines(), c.lines);
+        EXPECT_EQ(t.wrappedLines(), c.lines);
+        EXPECT_DOUBLE_EQ(t.size().width, c.width);
+        EXPECT_DOUBLE_EQ(t.size().height, t.font().size * 1.2 * double(c.lines.size()));
+        EXPECT_DOUBLE_EQ(t.lineWidth(0), sim.metrics.width(c.lines[0], t.font()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include "platform/node.h"
 #include "platform/qt/font_metrics.h"
@@ -131,22 +132,40 @@ void StagePainter::paintText(QPainter& painter, const Text& text) const {
     // Drawn with the reference font, the painter scaled down to the wanted
     // size: the same widths the view tree measured.
     const double k = font.size / FontMetrics::kReferenceSize;
+    const double referenceAscent = metrics_.ascent({.size = FontMetrics::kReferenceSize, .bold = font.bold});
     painter.setPen(qColor(text.color()));
     painter.setFont(metrics_.referenceFont(font.bold));
     double y = ascent;
-    for (const auto& line : text.lines()) {
+    const auto& lines = text.wrappedLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         double x = 0;
         if (text.align() != Align::Left) {
-            const double free = boxWidth - metrics_.width(line, font);
+            const double free = boxWidth - text.lineWidth(i);
             x = text.align() == Align::Center ? free / 2 : free;
         }
         painter.save();
         painter.translate(x, y);
         painter.scale(k, k);
-        painter.drawText(QPointF(0, 0), QString::fromStdString(line));
+        // A static text is placed by its top-left corner; the line's baseline sits at y.
+        painter.drawStaticText(QPointF(0, -referenceAscent), shaped(lines[i], font));
         painter.restore();
         y += lineHeight;
     }
+}
+
+const QStaticText& StagePainter::shaped(std::string_view line, const Font& font) const {
+    if (shapedCount_ >= kMaxShaped) {
+        shaped_.clear();
+        shapedCount_ = 0;
+    }
+    auto& lines = shaped_[{font.bold, font.size}];
+    auto it = lines.find(line);
+    if (it != lines.end()) return it->second;
+    QStaticText text(QString::fromUtf8(line.data(), qsizetype(line.size())));
+    text.setTextFormat(Qt::PlainText);
+    text.setPerformanceHint(QStaticText::AggressiveCaching);
+    ++shapedCount_;
+    return lines.emplace(std::string(line), std::move(text)).first->second;
 }
 
 void StagePainter::paintLine(QPainter& painter, const Line& line) const {

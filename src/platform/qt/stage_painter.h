@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include <QStaticText>
+
 class QPainter;
 class QRectF;
 
 namespace platform {
+struct Font;
 class Node;
 class Rect;
 class Image;
@@ -20,7 +31,8 @@ class ImageCache;
 // content units; each node adds its own transform (position, rotation and
 // scale about its anchor), alpha multiplies down the tree, and a clipping
 // group clips its children to its box. Text fields draw nothing: a native
-// editor floats over them.
+// editor floats over them. Text lines are shaped once and drawn from the
+// shaped glyphs on later frames.
 class StagePainter {
 public:
     StagePainter(const ImageCache& images, const FontMetrics& metrics);
@@ -33,9 +45,24 @@ private:
     void paintImage(QPainter& painter, const Image& image) const;
     void paintText(QPainter& painter, const Text& text) const;
     void paintLine(QPainter& painter, const Line& line) const;
+    // The line laid out once for the font: later frames draw its glyphs
+    // without shaping the text again.
+    [[nodiscard]] const QStaticText& shaped(std::string_view line, const Font& font) const;
+
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ShapedLines = std::unordered_map<std::string, QStaticText, Hash, std::equal_to<>>;
+    // Distinct lines kept before the cache starts over (a long list scrolled
+    // through meets a few thousand).
+    static constexpr std::size_t kMaxShaped = 4096;
 
     const ImageCache& images_;
     const FontMetrics& metrics_;
+    // By (bold, size): filled while painting; a cache, not part of the value.
+    mutable std::map<std::pair<bool, double>, ShapedLines> shaped_;
+    mutable std::size_t shapedCount_ = 0;
 };
 
 }  // namespace platform::qt
