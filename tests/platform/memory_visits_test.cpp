@@ -10,22 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
-#include "core/context.h"
-#include "core/util/client.h"
-#include "core/util/store.h"
 #include "platform/json.h"
 #include "platform/screen.h"
 #include "platform/stage.h"
 #include "screens/register.h"
-#include "sim/sim_fixture.h"
+#include "sim/app_harness.h"
 
 namespace {
 
 using platform::Json;
 
-constexpr const char* kProjectUrl = "https://academico.vostra.test/zozedidiv/services";
-constexpr const char* kStatusUrl = "https://estado.vostra.test";
 constexpr const char* kMenu = "ScreenMenu";
 constexpr int kRounds = 20;
 
@@ -43,22 +37,12 @@ std::string genericReply() {
     return Json{{"status", 0}, {"startRow", 0}, {"totalRows", 3}, {"response", rows}}.dump();
 }
 
-class MemoryVisitsTest : public sim::SimFixture {
+class MemoryVisitsTest : public ::testing::Test, public sim::AppHarness {
 protected:
     MemoryVisitsTest() {
-        auto db = store.openDatabase();
-        EXPECT_TRUE(store.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png"));
-        EXPECT_TRUE(store.updateTableConfigurationUrl(db, kProjectUrl));
-        db.close();
+        writeRecord();
         store.setJsonBody("eyJkYXRhIjp7ImlkX3RlcmNlcm8iOjY1fX0=");
-        store.setNumIdentificacion("1032456789");
-        store.setCodUsuario("aperez");
-        store.setNomUsuario("aperez");
-        store.setIdTercero("65");
-        store.setEmpPerfil("1");
-        store.setIdEmpresa("1");
-        store.setCodPeriodo("2024-2");
-        store.setCodPerfil("1");
+        signIn(sim::kStudent);
         store.setIdAlumPrograma("901");
         screens::registerAllScreens(sim.registry(), context);
     }
@@ -98,12 +82,6 @@ protected:
         return {platform::Stage::liveNodes(), platform::Screen::liveScreens()};
     }
 
-    core::Settings settings{.statusUrl = kStatusUrl, .projectUrl = kProjectUrl,
-                            .bearerToken = "0123456789abcdef0123456789abcdef"};
-    core::util::Store store{sim.dirs.documentsDir(), kStatusUrl};
-    core::util::Client client{sim.services(), store};
-    core::Session session;
-    core::Context context{sim.services(), store, client, settings, session};
     std::string reply_ = genericReply();
 };
 
