@@ -69,8 +69,10 @@ void Runtime::advanceTo(Millis now) {
 
 void Runtime::runFrame() {
     if (frames_.empty()) return;
-    std::vector<std::uint64_t> ids;
-    ids.reserve(frames_.size());
+    // The ids of this frame, in a buffer kept across frames so a frame
+    // allocates nothing; a nested call (from a callback) gets a fresh one.
+    std::vector<std::uint64_t> ids = std::move(frameIds_);
+    ids.clear();
     for (const auto& [id, f] : frames_) ids.push_back(id);
     for (const auto id : ids) {
         const auto it = frames_.find(id);
@@ -79,6 +81,7 @@ void Runtime::runFrame() {
         const auto frame = it->second;
         frame(now_);
     }
+    frameIds_ = std::move(ids);
 }
 
 void Runtime::changed() {

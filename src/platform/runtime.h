@@ -54,6 +54,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, Timer> timers_;
     std::map<std::uint64_t, std::function<void(Millis)>> frames_;
+    std::vector<std::uint64_t> frameIds_;  // runFrame's buffer, reused
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // watched by guards
 };
 
