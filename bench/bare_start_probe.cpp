@@ -34,6 +34,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    probe::report("main");
     QApplication app(argc, argv);
     BareWindow window;
     window.resize(probe::kWindowWidth, probe::kWindowHeight);

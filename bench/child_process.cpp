@@ -51,6 +51,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::vector<std::string> args = argv, envs = mergedEnvironment(env);
     auto argp = pointers(args), envp = pointers(envs);
+    spawned_ = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     if (posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argp.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
@@ -72,10 +73,12 @@ void ChildProcess::drain() {
     while (true) {
         const ssize_t n = read(out_, buffer, sizeof buffer);
         if (n <= 0) break;
+        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         const std::lock_guard lock(mutex_);
         partial_.append(buffer, std::size_t(n));
         for (auto nl = partial_.find('\n'); nl != std::string::npos; nl = partial_.find('\n')) {
             lines_.push_back(partial_.substr(0, nl));
+            arrivals_.push_back(now - spawned_);
             partial_.erase(0, nl + 1);
         }
         grown_.notify_all();
@@ -100,6 +103,14 @@ std::optional<std::string> ChildProcess::waitForLine(const std::string& prefix, 
             return std::nullopt;
         }
     }
+}
+
+double ChildProcess::lineArrival(const std::string& prefix) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].rfind(prefix, 0) == 0) return arrivals_[i];
+    }
+    return -1;
 }
 
 int ChildProcess::wait(double seconds) {

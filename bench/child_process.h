@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -27,6 +29,9 @@ public:
     [[nodiscard]] bool started() const { return pid_ > 0; }
     // The first line starting with `prefix` (waiting up to `seconds`), or nullopt.
     [[nodiscard]] std::optional<std::string> waitForLine(const std::string& prefix, double seconds);
+    // Seconds from the spawn to the arrival of the first line starting with
+    // `prefix`; negative when none has arrived.
+    [[nodiscard]] double lineArrival(const std::string& prefix);
     // Waits for the exit; the exit status, or -1 when it had to be killed.
     int wait(double seconds);
 
@@ -39,6 +44,8 @@ private:
     std::mutex mutex_;
     std::condition_variable grown_;
     std::vector<std::string> lines_;
+    std::vector<double> arrivals_;  // parallel to lines_, seconds since the spawn
+    double spawned_ = 0;
     std::string partial_;
     bool closed_ = false;
     std::thread reader_;

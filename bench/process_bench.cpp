@@ -34,14 +34,22 @@ Env appEnvironment(const bench::DemoService& demo, const std::string& dataDir) {
     return env;
 }
 
-// Wall seconds from spawn to the probe's "painted" line; negative when it never came.
-double spawnToPainted(const std::string& probe, const Env& env) {
-    const double start = bench::wallSeconds();
+// Wall seconds from spawn to lines of the probe: "main" (entered main) and
+// "painted" always, and for the app the start-up chain's own log lines: the
+// project URL stored after the first reply, the intro built.
+struct StartTimes {
+    double main = -1, projectUrl = -1, introBuilt = -1, painted = -1;
+};
+
+StartTimes spawnToPainted(const std::string& probe, const Env& env) {
     bench::ChildProcess child({probe}, env);
-    const auto line = child.waitForLine("painted", 30);
-    const double spent = bench::wallSeconds() - start;
+    const bool painted = child.waitForLine("painted", 30).has_value();
     (void)child.wait(10);
-    return line ? spent : -1;
+    if (!painted) return {};
+    return {.main = child.lineArrival("main"),
+            .projectUrl = child.lineArrival("MAIN: "),
+            .introBuilt = child.lineArrival("FILE: intro"),
+            .painted = child.lineArrival("painted")};
 }
 
 void BM_StartToIntroFrame(benchmark::State& state) {
@@ -53,16 +61,25 @@ void BM_StartToIntroFrame(benchmark::State& state) {
     // files the probes load come into the page cache.
     (void)spawnToPainted(TELVA_START_PROBE, env);
     (void)spawnToPainted(TELVA_BARE_START_PROBE, env);
-    std::vector<double> app, bare;
+    std::vector<double> app, bare, main, bareMain, projectUrl, introBuilt;
     for (auto _ : state) {
-        bare.push_back(spawnToPainted(TELVA_BARE_START_PROBE, env));
-        app.push_back(spawnToPainted(TELVA_START_PROBE, env));
-        if (app.back() < 0 || bare.back() < 0) return state.SkipWithError("a probe never painted");
+        const StartTimes b = spawnToPainted(TELVA_BARE_START_PROBE, env), a = spawnToPainted(TELVA_START_PROBE, env);
+        if (a.painted < 0 || b.painted < 0) return state.SkipWithError("a probe never painted");
+        bare.push_back(b.painted);
+        bareMain.push_back(b.main);
+        app.push_back(a.painted);
+        main.push_back(a.main);
+        projectUrl.push_back(a.projectUrl);
+        introBuilt.push_back(a.introBuilt);
     }
-    state.counters["figure"] = bench::percentile(app, 0.5) * 1e3;
-    state.counters["floor"] = bench::percentile(bare, 0.5) * 1e3;
-    state.counters["best_ms"] = bench::percentile(app, 0) * 1e3;
-    state.counters["bare_best_ms"] = bench::percentile(bare, 0) * 1e3;
+    const auto ms = [](const std::vector<double>& v) { return bench::percentile(v, 0.5) * 1e3; };
+    state.counters["figure"] = ms(app);
+    state.counters["floor"] = ms(bare);
+    // Where the app's time goes, medians from the spawn.
+    state.counters["main_ms"] = ms(main);
+    state.counters["bare_main_ms"] = ms(bareMain);
+    state.counters["project_url_ms"] = ms(projectUrl);
+    state.counters["intro_built_ms"] = ms(introBuilt);
 }
 BENCHMARK(BM_StartToIntroFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

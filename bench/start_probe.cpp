@@ -47,6 +47,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    probe::report("main");
     platform::ScreenRegistry registry;
     platform::qt::Backend backend(argc, argv, registry);
     IntroPainted watch(backend.services().screens);

@@ -1,16 +1,23 @@
 // Image files the backend draws: resources by name, and files outside the
 // resources (the downloaded photo) by absolute path, read again when replaced.
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "platform/node.h"
+#include "platform/qt/font_metrics.h"
 #include "platform/qt/image_cache.h"
+#include "platform/qt/stage_painter.h"
 
 namespace {
 
@@ -94,6 +101,43 @@ TEST_F(ImageCacheTrimTest, ADroppedImageIsReadAgainWhenShownAgainAKeptOneIsNot) 
     for (const int i : {0, 5}) writeImage(dir.path() + "/" + QString::fromStdString(name(i)), 64, 32);
     EXPECT_EQ(cache.imageSize(name(0)), (platform::Size{64, 32}));
     EXPECT_EQ(cache.imageSize(name(5)), (platform::Size{kSide, kSide}));
+}
+
+// A screen that is not drawn yet but is about to be (transparent at the
+// start of a fade, off to the side at the start of a slide) has its images
+// read by the frame before, so its first visible frame does not stall on
+// decoding them. A hidden one is left alone.
+TEST_F(ImageCacheTrimTest, PaintingReadsTheImagesOfAScreenAboutToShow) {
+    const platform::qt::FontMetrics metrics;
+    const platform::qt::StagePainter painter(cache, metrics);
+    const struct {
+        const char* name;
+        std::function<void(platform::Group&)> place;
+        bool read;
+    } cases[] = {
+        {"transparent, fading in", [](platform::Group& g) { g.setAlpha(0); }, true},
+        {"off to the right, sliding in", [](platform::Group& g) { g.setX(768); }, true},
+        {"hidden", [](platform::Group& g) { g.setVisible(false); }, false},
+    };
+    int image = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "images/next" + std::to_string(image++) + ".jpg";
+        writeImage(dir.path() + "/" + QString::fromStdString(file), 64, 64);
+        platform::Group root;
+        auto& screen = root.add(std::make_unique<platform::Group>());
+        screen.add(std::make_unique<platform::Image>(file, 64, 64));
+        c.place(screen);
+        QImage frame(432, 768, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&frame);
+            p.setClipRect(QRect(0, 0, 432, 768));
+            p.scale(432.0 / 768, 432.0 / 768);
+            painter.paint(p, root);
+        }
+        QFile::remove(dir.path() + "/" + QString::fromStdString(file));  // only a copy read before can draw now
+        EXPECT_EQ(cache.pixmap(file) != nullptr, c.read);
+    }
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ void StagePainter::paint(QPainter& painter, const Node& root) const {
 void StagePainter::paintNode(QPainter& painter, const Node& node, double opacity, const QRectF& visible) const {
     if (!node.visible()) return;
     const double alpha = opacity * node.alpha();
-    if (alpha <= 0 || node.scale() == 0) return;
+    if (alpha <= 0 || node.scale() == 0) return warm(node);
     const Size size = node.size();
 
     painter.save();
     applyTransform(painter, node, size);
     if (!reaches(painter, node, size, visible)) {
         painter.restore();
-        return;
+        return warm(node);
     }
     painter.setOpacity(alpha);
     switch (node.kind()) {
@@ -87,6 +87,12 @@ void StagePainter::paintNode(QPainter& painter, const Node& node, double opacity
         for (const auto& child : node.children()) paintNode(painter, *child, alpha, visible);
     }
     painter.restore();
+}
+
+void StagePainter::warm(const Node& node) const {
+    if (!node.visible()) return;
+    if (node.kind() == NodeKind::Image) (void)images_.pixmap(static_cast<const Image&>(node).file());
+    for (const auto& child : node.children()) warm(*child);
 }
 
 void StagePainter::paintRect(QPainter& painter, const Rect& rect) const {

@@ -41,6 +41,10 @@ public:
 
 private:
     void paintNode(QPainter& painter, const Node& node, double opacity, const QRectF& visible) const;
+    // Reads the images of a shown subtree this frame does not draw (still
+    // transparent, or outside the painted area), so the frame that first
+    // draws it does not stall decoding them: a screen fading or sliding in.
+    void warm(const Node& node) const;
     void paintRect(QPainter& painter, const Rect& rect) const;
     void paintImage(QPainter& painter, const Image& image) const;
     void paintText(QPainter& painter, const Text& text) const;
