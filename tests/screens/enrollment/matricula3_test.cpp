@@ -20,14 +20,10 @@ constexpr const char* kQuery =
 using Alerts = std::vector<sim::ShownAlert>;
 
 Json offerParams(const Json& changes = Json::object()) {
-    Json params = {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"},
-                   {"cod_pensum", 2019},       {"cod_materia", "ISIS-2304"}, {"id_alum_programa", 902},
-                   {"id_tem_matricula", 7001}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) params.erase(key);
-        else params[key] = value;
-    }
-    return params;
+    return with({{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"},
+                 {"cod_pensum", 2019}, {"cod_materia", "ISIS-2304"}, {"id_alum_programa", 902},
+                 {"id_tem_matricula", 7001}},
+                changes);
 }
 
 Json group() {
@@ -55,16 +51,12 @@ Json group() {
 
 // The update body for the sample group with `changes` made to its loaded values.
 Json updateBody(const Json& changes = Json::object()) {
-    Json data = {{"num_criteria", 1},         {"id_tem_matricula", 7001}, {"cod_unidad", "ISIS"},
-                 {"cod_pensum", 2019},        {"cod_materia", "ISIS-2304"}, {"cod_periodo", "2025-1"},
-                 {"id_grupo", 3107},          {"num_cupo", 12},           {"ind_equivalencia", "N"},
-                 {"ind_cruce", false},        {"ind_mat_temporal", false}, {"id_div_grupo", 1},
-                 {"des_cruce", "OK"}};
-    for (const auto& [key, value] : changes.items()) {
-        if (value.is_null()) data.erase(key);
-        else data[key] = value;
-    }
-    return {{"operationType", "update"}, {"data", data}};
+    const Json data = {{"num_criteria", 1},         {"id_tem_matricula", 7001}, {"cod_unidad", "ISIS"},
+                       {"cod_pensum", 2019},        {"cod_materia", "ISIS-2304"}, {"cod_periodo", "2025-1"},
+                       {"id_grupo", 3107},          {"num_cupo", 12},           {"ind_equivalencia", "N"},
+                       {"ind_cruce", false},        {"ind_mat_temporal", false}, {"id_div_grupo", 1},
+                       {"des_cruce", "OK"}};
+    return {{"operationType", "update"}, {"data", with(data, changes)}};
 }
 
 const Json kBackTable = {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}};

@@ -5,9 +5,6 @@
 // A signed-in student with a chosen program, the student record screens
 // registered and a stand-in for the menu they return to.
 
-#include <string>
-#include <utility>
-
 #include "screens/register.h"
 #include "screens/screen_fixture.h"
 
@@ -31,10 +28,6 @@ protected:
         screens::registerStudentScreens(sim.registry(), context);
         standIn("ScreenMenu");
     }
-
-    // For the fixtures built on this one that still reach the replies as members.
-    [[nodiscard]] static Json table(Json rows) { return screen_test::table(std::move(rows)); }
-    [[nodiscard]] static Json refusal(std::string form) { return screen_test::refusal(std::move(form)); }
 };
 
 }  // namespace student_test
