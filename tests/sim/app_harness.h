@@ -3,8 +3,8 @@
 // What the start-up builds over the platform, built over one Sim instead: the
 // deployment settings, the configuration store in the Sim's documents
 // directory, the service client, the session and the context every screen is
-// given. Screen tests and the fuzz targets start from it; it registers no
-// screen and writes nothing until asked.
+// given. Screen, client and memory tests and the fuzz targets start from it;
+// it registers no screen and writes nothing until asked.
 //
 //   sim::AppHarness app;
 //   app.writeRecord();
