@@ -58,7 +58,9 @@ TEST_F(AccessJourney, RefusedSignInsSayWhyAndStoreNothing) {
 }
 
 TEST_F(AccessJourney, ForcedPasswordChangeThenSignInWithTheNewPassword) {
-    const std::string user = "mlopez", current = "Cambio1*", fresh = "NuevaClave42";
+    const std::string& user = kMustChangePassword.user;
+    const std::string& current = kMustChangePassword.password;
+    const std::string fresh = "NuevaClave42";
     typed(fresh);
     launch();
     ASSERT_NO_FATAL_FAILURE(throughIntro());

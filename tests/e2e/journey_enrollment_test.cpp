@@ -14,7 +14,7 @@ protected:
     void toCourseList() {
         launch();
         ASSERT_NO_FATAL_FAILURE(throughIntro());
-        ASSERT_NO_FATAL_FAILURE(signIn("lmartinez", "Estudiante1*"));
+        ASSERT_NO_FATAL_FAILURE(signIn(kStudent));
         ASSERT_TRUE(app().waitForScreen("ScreenMenu"));
         ASSERT_TRUE(app().tapImage("images/matricula.png"));
         ASSERT_TRUE(app().tap("Ingeniería de Sistemas"));

@@ -21,6 +21,16 @@
 
 namespace e2e {
 
+// Demo service accounts. Call sites name them, so a failure message (which
+// quotes the statement) never carries a password.
+struct Account {
+    std::string user, password;
+};
+inline const Account kStudent{"lmartinez", "Estudiante1*"};
+inline const Account kTeacher{"cperez", "Docente1*"};
+inline const Account kMixed{"agarcia", "Mixto1*"};
+inline const Account kMustChangePassword{"mlopez", "Cambio1*"};
+
 class Journey : public ::testing::Test {
 protected:
     Journey();
@@ -37,6 +47,7 @@ protected:
     void throughIntro();
     // Types both fields of the login screen and presses the sign-in button.
     void signIn(const std::string& user, const std::string& password);
+    void signIn(const Account& account) { signIn(account.user, account.password); }
     // A password the journey types, to look for in the logs at the end.
     void typed(const std::string& password) { secrets_.push_back(password); }
 

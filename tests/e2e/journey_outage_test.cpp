@@ -15,7 +15,7 @@ class OutageJourney : public Journey {};
 TEST_F(OutageJourney, ConnectivityAlertThenTheNextActionWorksOnceTheServiceIsBack) {
     launch();
     ASSERT_NO_FATAL_FAILURE(throughIntro());
-    ASSERT_NO_FATAL_FAILURE(signIn("lmartinez", "Estudiante1*"));
+    ASSERT_NO_FATAL_FAILURE(signIn(kStudent));
     ASSERT_TRUE(app().waitForScreen("ScreenMenu"));
     const int port = service().port();
 

@@ -12,10 +12,10 @@ namespace {
 
 class ProfilesJourney : public Journey {
 protected:
-    void signedIn(const std::string& user, const std::string& password) {
+    void signedIn(const Account& account) {
         launch();
         ASSERT_NO_FATAL_FAILURE(throughIntro());
-        ASSERT_NO_FATAL_FAILURE(signIn(user, password));
+        ASSERT_NO_FATAL_FAILURE(signIn(account));
     }
 
     // Opens the drawer of a menu and chooses the profile row; the choice panel slides in.
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(ProfilesJourney, UsedProfileLastsTheRunAndTheDefaultOneSurvivesARestart) {
-    ASSERT_NO_FATAL_FAILURE(signedIn("agarcia", "Mixto1*"));
+    ASSERT_NO_FATAL_FAILURE(signedIn(kMixed));
     const auto notice = app().waitForAlert("INFO");
     ASSERT_TRUE(notice) << "the pending-requirement notice of the sign-in";
     EXPECT_FALSE(notice->text.empty());
@@ -95,7 +95,7 @@ TEST_F(ProfilesJourney, UsedProfileLastsTheRunAndTheDefaultOneSurvivesARestart) 
 }
 
 TEST_F(ProfilesJourney, PeriodUsedOrMadeDefaultRebuildsTheMenuAndDrivesTheTeachingScreens) {
-    ASSERT_NO_FATAL_FAILURE(signedIn("cperez", "Docente1*"));
+    ASSERT_NO_FATAL_FAILURE(signedIn(kTeacher));
     ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));
     const std::string current = footerPeriod();
 

@@ -14,7 +14,7 @@ class RestartJourney : public Journey {};
 TEST_F(RestartJourney, SignedInTeacherStartsStraightInTheMenu) {
     launch();
     ASSERT_NO_FATAL_FAILURE(throughIntro());
-    ASSERT_NO_FATAL_FAILURE(signIn("cperez", "Docente1*"));
+    ASSERT_NO_FATAL_FAILURE(signIn(kTeacher));
     ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));
 
     launch();

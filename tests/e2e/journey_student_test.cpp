@@ -12,7 +12,7 @@ class StudentJourney : public Journey {};
 TEST_F(StudentJourney, FirstLaunchThroughTheGradesTheDrawerAndTheSignOut) {
     launch();
     ASSERT_NO_FATAL_FAILURE(throughIntro());
-    ASSERT_NO_FATAL_FAILURE(signIn("lmartinez", "Estudiante1*"));
+    ASSERT_NO_FATAL_FAILURE(signIn(kStudent));
     ASSERT_TRUE(app().waitForScreen("ScreenMenu"));
     EXPECT_TRUE(app().shows("lmartinez")) << "the footer names the user";
 

@@ -16,7 +16,7 @@ protected:
     void signedInAsTeacher() {
         launch();
         ASSERT_NO_FATAL_FAILURE(throughIntro());
-        ASSERT_NO_FATAL_FAILURE(signIn("cperez", "Docente1*"));
+        ASSERT_NO_FATAL_FAILURE(signIn(kTeacher));
         ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));
     }
 

@@ -250,7 +250,15 @@ bool AppDriver::type(std::string_view placeholder, std::string_view text) {
         platform::TextField* f = field();
         return f && QApplication::focusWidget() && QApplication::focusWidget() == backend_->window().fields().editorFor(*f);
     };
-    if (!waitUntil(editorFocused, "the focus in " + what)) return false;
+    if (!pumpUntil(editorFocused)) {
+        platform::TextField* f = field();
+        QWidget* editor = f ? backend_->window().fields().editorFor(*f) : nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        return problem("still waiting for the focus in " + what + " (its editor: " +
+                       (editor ? (editor->isVisible() ? "shown" : "hidden") : "none") + "; the focus: " +
+                       (focus ? focus->metaObject()->className() : "nowhere") +
+                       (QApplication::activeWindow() ? "" : "; no active window") + ")");
+    }
     QWidget* editor = QApplication::focusWidget();
     QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::sendEvent(editor, &selectAll);
