@@ -12,10 +12,7 @@ namespace {
 class EnrollmentJourney : public Journey {
 protected:
     void toCourseList() {
-        launch();
-        ASSERT_NO_FATAL_FAILURE(throughIntro());
-        ASSERT_NO_FATAL_FAILURE(signIn(kStudent));
-        ASSERT_TRUE(app().waitForScreen("ScreenMenu"));
+        ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kStudent, "ScreenMenu"));
         ASSERT_TRUE(app().tapImage("images/matricula.png"));
         ASSERT_TRUE(app().tap("Ingeniería de Sistemas"));
         ASSERT_TRUE(app().waitForScreen("matricula2"));

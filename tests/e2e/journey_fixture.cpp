@@ -43,6 +43,13 @@ void Journey::signIn(const std::string& user, const std::string& password) {
     ASSERT_TRUE(app().tapImage("images/buttonE.png"));
 }
 
+void Journey::firstLaunchInto(const Account& account, const std::string& menu) {
+    launch();
+    ASSERT_NO_FATAL_FAILURE(throughIntro());
+    ASSERT_NO_FATAL_FAILURE(signIn(account));
+    ASSERT_TRUE(app().waitForScreen(menu));
+}
+
 void Journey::expectNoSecretIn(const std::string& log, const char* whose) {
     for (const auto& secret : secrets_) {
         // The secret itself stays out of the failure message.

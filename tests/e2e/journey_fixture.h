@@ -48,6 +48,8 @@ protected:
     // Types both fields of the login screen and presses the sign-in button.
     void signIn(const std::string& user, const std::string& password);
     void signIn(const Account& account) { signIn(account.user, account.password); }
+    // A first launch through the intro and the sign-in into `menu`.
+    void firstLaunchInto(const Account& account, const std::string& menu);
     // A password the journey types, to look for in the logs at the end.
     void typed(const std::string& password) { secrets_.push_back(password); }
 

@@ -13,10 +13,7 @@ namespace {
 class OutageJourney : public Journey {};
 
 TEST_F(OutageJourney, ConnectivityAlertThenTheNextActionWorksOnceTheServiceIsBack) {
-    launch();
-    ASSERT_NO_FATAL_FAILURE(throughIntro());
-    ASSERT_NO_FATAL_FAILURE(signIn(kStudent));
-    ASSERT_TRUE(app().waitForScreen("ScreenMenu"));
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kStudent, "ScreenMenu"));
     const int port = service().port();
 
     service().stop();

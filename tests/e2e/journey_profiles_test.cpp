@@ -12,12 +12,6 @@ namespace {
 
 class ProfilesJourney : public Journey {
 protected:
-    void signedIn(const Account& account) {
-        launch();
-        ASSERT_NO_FATAL_FAILURE(throughIntro());
-        ASSERT_NO_FATAL_FAILURE(signIn(account));
-    }
-
     // Opens the drawer of a menu and chooses the profile row; the choice panel slides in.
     void chooseProfile(const std::string& name, bool twoLevel) {
         ASSERT_TRUE(app().tapImage("images/botonMenuControl.png"));
@@ -63,12 +57,11 @@ protected:
 };
 
 TEST_F(ProfilesJourney, UsedProfileLastsTheRunAndTheDefaultOneSurvivesARestart) {
-    ASSERT_NO_FATAL_FAILURE(signedIn(kMixed));
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kMixed, "ScreenMenu")) << "a student by default";
     const auto notice = app().waitForAlert("INFO");
     ASSERT_TRUE(notice) << "the pending-requirement notice of the sign-in";
     EXPECT_FALSE(notice->text.empty());
     ASSERT_TRUE(app().answer("INFO", "OK"));
-    ASSERT_TRUE(app().waitForScreen("ScreenMenu")) << "a student by default";
 
     ASSERT_NO_FATAL_FAILURE(chooseProfile("Docente", false));
     ASSERT_TRUE(app().tapImage("images/sel_perfil.png"));
@@ -95,8 +88,7 @@ TEST_F(ProfilesJourney, UsedProfileLastsTheRunAndTheDefaultOneSurvivesARestart) 
 }
 
 TEST_F(ProfilesJourney, PeriodUsedOrMadeDefaultRebuildsTheMenuAndDrivesTheTeachingScreens) {
-    ASSERT_NO_FATAL_FAILURE(signedIn(kTeacher));
-    ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kTeacher, "ScreenMenuDocente"));
     const std::string current = footerPeriod();
 
     const std::string earlier = choosePeriodAfter(current);

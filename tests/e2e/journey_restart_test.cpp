@@ -12,10 +12,7 @@ namespace {
 class RestartJourney : public Journey {};
 
 TEST_F(RestartJourney, SignedInTeacherStartsStraightInTheMenu) {
-    launch();
-    ASSERT_NO_FATAL_FAILURE(throughIntro());
-    ASSERT_NO_FATAL_FAILURE(signIn(kTeacher));
-    ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kTeacher, "ScreenMenuDocente"));
 
     launch();
     ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));

@@ -10,10 +10,7 @@ namespace {
 class StudentJourney : public Journey {};
 
 TEST_F(StudentJourney, FirstLaunchThroughTheGradesTheDrawerAndTheSignOut) {
-    launch();
-    ASSERT_NO_FATAL_FAILURE(throughIntro());
-    ASSERT_NO_FATAL_FAILURE(signIn(kStudent));
-    ASSERT_TRUE(app().waitForScreen("ScreenMenu"));
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kStudent, "ScreenMenu"));
     EXPECT_TRUE(app().shows("lmartinez")) << "the footer names the user";
 
     ASSERT_TRUE(app().tapImage("images/notas.png"));

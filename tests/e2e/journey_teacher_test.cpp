@@ -13,13 +13,6 @@ constexpr const char* kStudent = "Valeria Moreno Suárez";
 
 class TeacherJourney : public Journey {
 protected:
-    void signedInAsTeacher() {
-        launch();
-        ASSERT_NO_FATAL_FAILURE(throughIntro());
-        ASSERT_NO_FATAL_FAILURE(signIn(kTeacher));
-        ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente"));
-    }
-
     // Menu → program → group → grade item → the item's student list.
     void toStudentList() {
         ASSERT_TRUE(app().tapImage("images/not_docente.png"));
@@ -54,7 +47,7 @@ protected:
 };
 
 TEST_F(TeacherJourney, GradeStoredIsListedAgainAfterTheAppStartsAnew) {
-    ASSERT_NO_FATAL_FAILURE(signedInAsTeacher());
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kTeacher, "ScreenMenuDocente"));
     ASSERT_NO_FATAL_FAILURE(toStudentList());
     EXPECT_EQ(gradeLineOf(kStudent), "Nota:    Fallas:    Definitiva: ") << "no grade yet";
 
@@ -78,7 +71,7 @@ TEST_F(TeacherJourney, GradeStoredIsListedAgainAfterTheAppStartsAnew) {
 }
 
 TEST_F(TeacherJourney, AttendanceOfOneStudentIsKept) {
-    ASSERT_NO_FATAL_FAILURE(signedInAsTeacher());
+    ASSERT_NO_FATAL_FAILURE(firstLaunchInto(kTeacher, "ScreenMenuDocente"));
     ASSERT_TRUE(app().tapImage("images/asi_docente.png"));
     ASSERT_TRUE(app().waitForScreen("asi_docente"));
     // The newest class comes first, inside its registration window.
