@@ -24,22 +24,12 @@ namespace {
 // The signed-in record is written once per process through the setters and
 // then copied byte for byte: the setters open the file a dozen times, which
 // would cost more than the input being tried.
-void writeSignedInRecord(core::util::Store& store) {
-    auto db = store.openDatabase();
-    (void)store.createTableConfiguration(db, 1, core::build::kClientCode, core::build::kLoginLogo);
-    (void)store.updateTableConfigurationUrl(db, kProjectUrl);
-    db.close();
-    store.setJsonBody("eyJkYXRhIjp7ImlkX3RlcmNlcm8iOjY1fX0=");
-    store.setNumIdentificacion("1032456789");
-    store.setCodUsuario("aperez");
-    store.setNomUsuario("aperez");
-    store.setIdTercero("65");
-    store.setEmpPerfil("1");
-    store.setIdEmpresa("1");
-    store.setCodPeriodo("2024-2");
-    store.setIdAlumPrograma("901");
-    store.setCodUnidad("12");
-    store.setCodPerfil("1");
+void writeSignedInRecord(sim::AppHarness& app) {
+    app.writeRecord();
+    app.signIn(sim::kStudent);
+    app.store.setJsonBody("eyJkYXRhIjp7ImlkX3RlcmNlcm8iOjY1fX0=");
+    app.store.setIdAlumPrograma("901");
+    app.store.setCodUnidad("12");
 }
 
 std::string readFile(const std::string& path) {
@@ -52,20 +42,13 @@ std::string readFile(const std::string& path) {
 SignedIn::SignedIn() {
     static std::string record;
     if (record.empty()) {
-        writeSignedInRecord(store);
+        writeSignedInRecord(*this);
         record = readFile(store.path());
         check(!record.empty(), "the signed-in record was written");
     } else {
         std::ofstream(store.path(), std::ios::binary | std::ios::trunc) << record;
     }
     screens::registerAllScreens(sim.registry(), context);
-}
-
-SignedIn::~SignedIn() { drop(); }
-
-void SignedIn::drop() {
-    sim.http.dropPending();
-    sim.alerts.dropPending();
 }
 
 const std::vector<std::string>& screenIdentifiers() {

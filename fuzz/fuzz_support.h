@@ -8,43 +8,27 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/config.h"
-#include "core/context.h"
-#include "core/util/client.h"
-#include "core/util/store.h"
-#include "sim/sim.h"
+#include "sim/app_harness.h"
 
 namespace fuzz {
 
-inline constexpr const char* kProjectUrl = "https://academico.vostra.test/zozedidiv/services";
-inline constexpr const char* kStatusUrl = "https://estado.vostra.test";
+using sim::kProjectUrl;
+using sim::kStatusUrl;
 
 // Prints `what` and aborts when `ok` is false.
 void check(bool ok, std::string_view what);
 
 [[nodiscard]] std::string_view asText(std::span<const std::uint8_t> bytes);
 
-// One run of the app's screens: the simulated platform, a configuration
-// record holding a signed-in person who is both student and teacher, and
-// every screen the app registers.
-class SignedIn {
+// One run of the app's screens: the app's core over the simulated platform,
+// a configuration record holding a signed-in student (with a program and a
+// unit chosen, so teacher and student screens alike have what they read),
+// and every screen the app registers.
+class SignedIn : public sim::AppHarness {
 public:
     SignedIn();
-    ~SignedIn();
-    SignedIn(const SignedIn&) = delete;
-    SignedIn& operator=(const SignedIn&) = delete;
-
-    // Pending replies and alerts hold screens: let them go first.
-    void drop();
-
-    sim::Sim sim;
-    core::Settings settings{.statusUrl = kStatusUrl, .projectUrl = kProjectUrl,
-                            .bearerToken = "0123456789abcdef0123456789abcdef"};
-    core::util::Store store{sim.dirs.documentsDir(), kStatusUrl};
-    core::util::Client client{sim.services(), store};
-    core::Session session;
-    core::Context context{sim.services(), store, client, settings, session};
 };
 
 // Every identifier the app registers, sorted (the first input byte picks one).

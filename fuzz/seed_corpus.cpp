@@ -60,10 +60,9 @@ class Crawl {
 public:
     Crawl(std::string base, const Account& account) : base_(std::move(base)) {
         auto db = run_.store.openDatabase();
-        (void)run_.store.createTableConfiguration(db, 1, "VOSTRAPRIMA", "backlogin.png");
         (void)run_.store.updateTableConfigurationUrl(db, base_ + "/demo/services");
-        run_.store.setJsonUsuario("-1");
         db.close();
+        run_.store.setJsonUsuario("-1");
         run_.sim.openScreen("ScreenLogin");
         run_.sim.field("Usuario").type(account.user);
         run_.sim.field("Contraseña").type(account.password).submit();

@@ -54,12 +54,7 @@ Failure expected(const Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Input in = decode({data, size});
-    // No screen and no record: the check needs only the platform and the store.
-    struct {
-        sim::Sim sim;
-        core::util::Store store{sim.dirs.documentsDir(), fuzz::kStatusUrl};
-        core::util::Client client{sim.services(), store};
-    } run;
+    sim::AppHarness run;  // no screen and no record: the check needs only the platform and the client
     run.sim.alerts.setBusy(true);
     const auto outcome = run.client.validateResponse(in.reply, in.showFormatAlert, in.handleStatusErrors);
     run.sim.settle();  // the reachability answer, for a network error

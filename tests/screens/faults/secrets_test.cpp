@@ -15,6 +15,7 @@
 #include "core/util/bodies.h"
 #include "screens/faults/fault_fixture.h"
 #include "screens/register.h"
+#include "sim/sim_fixture.h"
 
 namespace faults_test {
 namespace {

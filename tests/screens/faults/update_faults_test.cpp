@@ -29,9 +29,9 @@ protected:
         for (const auto& fault : faults) {
             SCOPED_TRACE(fault.name);
             screen.reach();
-            const auto sent = sentTo(screen.updatePath);
+            const auto sent = sentTo(screen.updatePath).size();
             screen.update();
-            ASSERT_EQ(sentTo(screen.updatePath), sent + 1) << "one update per action";
+            ASSERT_EQ(sentTo(screen.updatePath).size(), sent + 1) << "one update per action";
             const auto before = sim.alerts.shown().size();
             deliver(screen.updatePath, fault);
             EXPECT_FALSE(sim.alerts.busy());
@@ -42,13 +42,13 @@ protected:
             sim.finishTransition();
             EXPECT_FALSE(screen.succeeded(before));
             EXPECT_FALSE(sim.app.exitRequested());
-            EXPECT_EQ(sentTo(screen.updatePath), sent + 1) << "nothing is sent again by itself";
+            EXPECT_EQ(sentTo(screen.updatePath).size(), sent + 1) << "nothing is sent again by itself";
             EXPECT_EQ(sim.current(), fault.leadsTo ? fault.leadsTo : screen.identifier);
             if (fault.leadsTo) continue;
             screen.kept();
             // Still usable: the same action sends one more update.
             screen.update();
-            EXPECT_EQ(sentTo(screen.updatePath), sent + 2);
+            EXPECT_EQ(sentTo(screen.updatePath).size(), sent + 2);
             deliver(screen.updatePath, fault);
             (void)alertsSince(before);
         }
@@ -57,17 +57,17 @@ protected:
     // Refusals of a screen that reads the status itself: only 0 confirms.
     static std::vector<Fault> refusalsToldAsAviso() {
         return {
-            {"refused (-1)", reply(refusal(-1, "No se pudo guardar")), true,
+            {"refused (-1)", reply(refused(-1, "No se pudo guardar")), true,
              continuarSalir("Aviso", "No se pudo guardar")},
-            {"refused (-7) in two lines", reply(refusal(-7, "Fuera de fechas<br>Consulte")), true,
+            {"refused (-7) in two lines", reply(refused(-7, "Fuera de fechas<br>Consulte")), true,
              continuarSalir("Aviso", "Fuera de fechas\nConsulte")},
-            {"another refusal status", reply(refusal(-5, "Registro bloqueado")), true,
+            {"another refusal status", reply(refused(-5, "Registro bloqueado")), true,
              continuarSalir("Aviso", "Registro bloqueado")},
             {"no status at all", reply(Json{{"totalRows", 0}}), true, continuarSalir("Aviso", "")},
         };
     }
 
-    static std::vector<Fault> with(std::vector<Fault> faults, const std::vector<Fault>& more) {
+    static std::vector<Fault> plus(std::vector<Fault> faults, const std::vector<Fault>& more) {
         faults.insert(faults.end(), more.begin(), more.end());
         return faults;
     }
@@ -83,7 +83,7 @@ TEST_F(UpdateFaults, PersonalData) {
         .updatePath = "/basf15/bastercero/update",
         .reach =
             [&] {
-                open("act_datos");
+                reopen("act_datos");
                 answer("/basf15/bastercero/fetch", {{"status", 0}, {"totalRows", 1}, {"response", {person}}});
                 sim.field("tel_cecular").type("3209998877");
             },
@@ -96,7 +96,7 @@ TEST_F(UpdateFaults, PersonalData) {
             },
         .kept = [&] { EXPECT_EQ(sim.field("tel_cecular").text(), "3209998877"); },
     };
-    expectEveryFault(screen, with(transportFaults(), refusalsToldAsAviso()));
+    expectEveryFault(screen, plus(transportFaults(), refusalsToldAsAviso()));
 }
 
 TEST_F(UpdateFaults, GradeEntry) {
@@ -110,7 +110,7 @@ TEST_F(UpdateFaults, GradeEntry) {
         .updatePath = "/notf10/srcalumprograma/update",
         .reach =
             [&] {
-                open("ing_notas5", params);
+                reopen("ing_notas5", params);
                 answer("/core/srcgenerica/fetch",
                        {{"status", 0}, {"totalRows", 3}, {"response", Json::array()}, {"atributos", {"4", "4.5", "5"}}});
                 answer("/notf10/srcalumprograma/fetch", {{"status", 0}, {"totalRows", 0}, {"response", Json::array()}});
@@ -124,7 +124,7 @@ TEST_F(UpdateFaults, GradeEntry) {
                 EXPECT_EQ(sim.field("Observación").text(), "Buen trabajo");
             },
     };
-    expectEveryFault(screen, with(transportFaults(), refusalsToldAsAviso()));
+    expectEveryFault(screen, plus(transportFaults(), refusalsToldAsAviso()));
 }
 
 TEST_F(UpdateFaults, StudentAttendance) {
@@ -135,14 +135,14 @@ TEST_F(UpdateFaults, StudentAttendance) {
         .updatePath = "/notf18/srcalumprograma/update",
         .reach =
             [&] {
-                open("asi_docente2", {{"id_grupo", 3107}, {"id_horario", 88}});
+                reopen("asi_docente2", {{"id_grupo", 3107}, {"id_horario", 88}});
                 answer("/notf18/srcalumprograma/fetch", {{"status", 0}, {"totalRows", 1}, {"response", {student}}});
             },
         .update = [&] { release(0); },
         // The checkbox keeps what the teacher set; the alert tells that the service did not take it.
-        .kept = [&] { EXPECT_TRUE(checkboxes().at(0)->on()); },
+        .kept = [&] { EXPECT_TRUE(screenCheckboxes().at(0)->on()); },
     };
-    expectEveryFault(screen, with(transportFaults(), refusalsToldAsAviso()));
+    expectEveryFault(screen, plus(transportFaults(), refusalsToldAsAviso()));
 }
 
 TEST_F(UpdateFaults, TeachersOwnClassMark) {
@@ -158,19 +158,19 @@ TEST_F(UpdateFaults, TeachersOwnClassMark) {
         .updatePath = "/nomf28/srcgrupo/update",
         .reach =
             [&] {
-                open("asis_docente2",
+                reopen("asis_docente2",
                      {{"cod_unidad", "ISIS"}, {"cod_pensum", 2019}, {"cod_periodo", "2025-1"}, {"id_tercero", 412}});
                 answer("/nomf28/srcgrupo/fetch", {{"status", 0}, {"totalRows", 1}, {"response", {mark}}});
             },
         .update = [&] { release(0); },
-        .kept = [&] { EXPECT_TRUE(checkboxes().at(0)->on()); },
+        .kept = [&] { EXPECT_TRUE(screenCheckboxes().at(0)->on()); },
     };
-    expectEveryFault(screen, with(transportFaults(),
+    expectEveryFault(screen, plus(transportFaults(),
                                   {
-                                      toldThenBack("refused (-1)", reply(refusal(-1, "Clase cerrada")), "Clase cerrada"),
-                                      toldThenBack("refused (-7) in two lines", reply(refusal(-7, "Cerrada<br>Hoy")),
+                                      toldThenBack("refused (-1)", reply(refused(-1, "Clase cerrada")), "Clase cerrada"),
+                                      toldThenBack("refused (-7) in two lines", reply(refused(-7, "Cerrada<br>Hoy")),
                                                    "Cerrada\nHoy"),
-                                      toldThenBack("another refusal status", reply(refusal(-5, "Bloqueada")),
+                                      toldThenBack("another refusal status", reply(refused(-5, "Bloqueada")),
                                                    "Bloqueada"),
                                       toldThenBack("no status at all", reply(Json{{"totalRows", 0}}), ""),
                                   }));
@@ -191,20 +191,20 @@ TEST_F(UpdateFaults, EnrollmentRegistration) {
         .updatePath = "/matf32/srcofematricula/update",
         .reach =
             [&] {
-                open("matricula3", {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"},
+                reopen("matricula3", {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"},
                                     {"cod_pensum", 2019}, {"cod_materia", "ISIS-2304"}, {"id_alum_programa", 902},
                                     {"id_tem_matricula", 7001}});
                 answer("/matf32/srcofematricula/fetch", {{"status", 0}, {"totalRows", 1}, {"response", {group}}});
             },
         .update = [&] { release(0); },
-        .kept = [&] { EXPECT_TRUE(checkboxes().at(0)->on()); },
+        .kept = [&] { EXPECT_TRUE(screenCheckboxes().at(0)->on()); },
     };
-    expectEveryFault(screen, with(transportFaults(),
+    expectEveryFault(screen, plus(transportFaults(),
                                   {
-                                      told("refused (-1)", refusal(-1, "Sin cupo"), "Sin cupo"),
-                                      told("refused (-7), text as sent", refusal(-7, "Cruce<br>de horario"),
+                                      told("refused (-1)", refused(-1, "Sin cupo"), "Sin cupo"),
+                                      told("refused (-7), text as sent", refused(-7, "Cruce<br>de horario"),
                                            "Cruce<br>de horario"),
-                                      told("refused with status 0", refusal(0, "Supera los créditos"),
+                                      told("refused with status 0", refused(0, "Supera los créditos"),
                                            "Supera los créditos"),
                                   }));
 }
