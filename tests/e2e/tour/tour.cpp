@@ -51,13 +51,21 @@ private:
     void access() {
         fresh();
         (void)(app().waitUntil([&] { return introLogoShown(); }, "the intro's new logo") && shotNow("intro") &&
-               shot("ScreenLogin") && app().tapImage("images/buttonOC.png") && shot("ScreenOlvidoClave") &&
+               shot("ScreenLogin") && app().tapImage("images/buttonE.png") &&
+               app().waitForText("Los campos son obligatorios") && state("ScreenLogin", "campos-obligatorios") &&
+               app().type("Usuario", "dhernandez") && app().type("Contraseña", "Bloqueo1*") &&
+               app().tapImage("images/buttonE.png") && app().waitForScreen("ScreenLogin") &&
+               state("ScreenLogin", "usuario-bloqueado") && app().tapImage("images/buttonOC.png") &&
+               shot("ScreenOlvidoClave") &&
                app().tapImage("images/volver.png") && app().waitForScreen("ScreenLogin") &&
                app().tapImage("images/buttonCP.png") && shot("ScreenChangePass"));
     }
 
     void student() {
         if (!(signedIn("lmartinez", "Estudiante1*") && shot("ScreenMenu"))) return;
+        (void)(app().tapImage("images/botonMenuControl.png") && app().waitForText("Estudiante") &&
+               state("ScreenMenu", "cajon") && app().tap("Estudiante") && app().waitSettled() &&
+               state("ScreenMenu", "perfil") && app().tapImage("images/botonMenuControl.png") && app().waitSettled());
         const std::string program = "Ingeniería de Sistemas";
         (void)(open("images/notas.png", "notas") && app().tap(program) && shot("notas2") && firstRow() &&
                shot("notas3") && backTo("ScreenMenu"));
@@ -74,11 +82,16 @@ private:
         (void)(open("images/actualizacion.png", "act_datos") && backTo("ScreenMenu"));
         (void)(open("images/matricula.png", "matricula") && app().tap(program) && shot("matricula2") && firstRow() &&
                shot("matricula3") && backTo("matricula2") && open("images/info.png", "matricula_info") &&
-               backTo("ScreenMenu"));
+               backTo("matricula2") && app().tap("Inteligencia Artificial*") && app().waitForScreen("matricula3") &&
+               state("matricula3", "cruce-sin-cupo") && backTo("ScreenMenu"));
     }
 
     void teacher() {
         if (!(signedIn("cperez", "Docente1*") && shot("ScreenMenuDocente"))) return;
+        (void)(app().tapImage("images/botonMenuControl.png") && app().waitForText("Periodos") &&
+               state("ScreenMenuDocente", "cajon") && app().tap("Periodos") && app().waitSettled() &&
+               state("ScreenMenuDocente", "periodos") && app().tapImage("images/botonMenuControl.png") &&
+               app().waitSettled());
         (void)(open("images/hor_docente.png", "hor_docente") && backTo("ScreenMenuDocente"));
         (void)(open("images/hoy.png", "hoy_docente") && backTo("ScreenMenuDocente"));
         (void)(open("images/list_estudiantes.png", "gru_docente") && firstRow() && shot("gru_docente2") &&
@@ -89,7 +102,9 @@ private:
                backTo("ScreenMenuDocente"));
         (void)(open("images/not_docente.png", "ing_notas") && firstRow() && shot("ing_notas2") && firstRow() &&
                shot("ing_notas3") && firstRow() && shot("ing_notas4") && firstRow() && shot("ing_notas5") &&
-               open("images/info.png", "ing_notas_info") && backTo("ScreenMenuDocente"));
+               app().type("Nota", "9") && app().type("Fallas", "0") && app().waitForText("Nota inválida") &&
+               state("ing_notas5", "nota-invalida") && open("images/info.png", "ing_notas_info") &&
+               backTo("ScreenMenuDocente"));
     }
 
     void otherProfiles() { (void)(signedIn("jrodriguez", "Otro1*") && shot("ScreenMenuOtro")); }
@@ -137,14 +152,26 @@ private:
     bool shot(const std::string& identifier) { return app().waitForScreen(identifier) && shotNow(identifier); }
 
     bool shotNow(const std::string& identifier) {
-        const auto file = out_ / (identifier + ".png");
-        if (!app().grab().save(QString::fromStdString(file.string()))) {
-            std::cerr << "tour: cannot write " << file << '\n';
-            return false;
-        }
+        if (!save(out_ / (identifier + ".png"))) return false;
         std::cout << "tour: " << identifier << ": " << app().describe() << '\n';
         taken_.insert(identifier);
         return true;
+    }
+
+    // A screen in one of its further states (drawer open, a message shown),
+    // kept apart from the one picture per identifier.
+    bool state(const std::string& identifier, const std::string& name) {
+        if (!app().waitSettled()) return false;
+        std::filesystem::create_directories(out_ / "states");
+        if (!save(out_ / "states" / (identifier + "-" + name + ".png"))) return false;
+        std::cout << "tour: " << identifier << " (" << name << "): " << app().describe() << '\n';
+        return true;
+    }
+
+    bool save(const std::filesystem::path& file) {
+        if (app().grab().save(QString::fromStdString(file.string()))) return true;
+        std::cerr << "tour: cannot write " << file << '\n';
+        return false;
     }
 
     [[nodiscard]] AppDriver& app() { return *app_; }

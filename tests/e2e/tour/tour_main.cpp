@@ -1,6 +1,7 @@
 // telva_tour OUTDIR: drives the app through every screen with the demo data
 // and writes OUTDIR/<screen identifier>.png for each, as the window shows it
-// once the screen has settled (rows in, nothing moving).
+// once the screen has settled (rows in, nothing moving), and a few further
+// states of some screens (drawer open, messages shown) under OUTDIR/states/.
 //   telva_tour OUTDIR [--demo PATH-TO-telva-demo-service]
 // Exits with 1 and lists what is missing when a screen could not be reached.
 
