@@ -39,10 +39,11 @@ void setDirectory(const char* name, const std::filesystem::path& path) {
     qputenv(name, QByteArray::fromStdString(path.string()));
 }
 
-std::vector<QMessageBox*> openBoxes(QWidget& window) {
+// Every message box shown (in no particular order): alerts are windows of their own.
+std::vector<QMessageBox*> openBoxes() {
     std::vector<QMessageBox*> out;
-    for (auto* box : window.findChildren<QMessageBox*>()) {
-        if (box->isVisible()) out.push_back(box);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) out.push_back(box);
     }
     return out;
 }
@@ -274,7 +275,7 @@ bool AppDriver::type(std::string_view placeholder, std::string_view text) {
 
 std::vector<Alert> AppDriver::alerts() {
     std::vector<Alert> out;
-    for (auto* box : openBoxes(backend_->window())) {
+    for (auto* box : openBoxes()) {
         Alert alert{box->windowTitle().toStdString(), box->text().toStdString(), {}};
         for (auto* button : buttonsLeftToRight(*box)) alert.buttons.push_back(button->text().toStdString());
         out.push_back(std::move(alert));
@@ -295,7 +296,7 @@ std::optional<Alert> AppDriver::waitForAlert(std::string_view title, std::chrono
 }
 
 bool AppDriver::answer(std::string_view title, std::string_view button) {
-    for (auto* box : openBoxes(backend_->window())) {
+    for (auto* box : openBoxes()) {
         if (box->windowTitle().toStdString() != title) continue;
         for (auto* b : box->buttons()) {
             if (b->text().toStdString() != button) continue;
