@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/node.h"
+#include "platform/widgets/table_view.h"
 #include "screens/register.h"
 
 namespace fuzz {
@@ -32,6 +34,14 @@ void writeSignedInRecord(sim::AppHarness& app) {
     app.store.setCodUnidad("12");
 }
 
+platform::TableView* findTable(platform::Node& node) {
+    if (auto* table = dynamic_cast<platform::TableView*>(&node)) return table;
+    for (const auto& child : node.children()) {
+        if (auto* table = findTable(*child)) return table;
+    }
+    return nullptr;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -49,6 +59,19 @@ SignedIn::SignedIn() {
         std::ofstream(store.path(), std::ios::binary | std::ios::trunc) << record;
     }
     screens::registerAllScreens(sim.registry(), context);
+}
+
+bool tapFirstVisibleRow(sim::Sim& sim) {
+    auto* screen = sim.screens().current();
+    auto* table = screen ? findTable(screen->root()) : nullptr;
+    if (!table) return false;
+    for (std::size_t i = 0; i < table->rowCount(); ++i) {
+        if (const auto rect = sim.visibleRect(table->rowContent(i))) {
+            sim.tapAt({rect->x + rect->width / 2, rect->y + rect->height / 2});
+            return true;
+        }
+    }
+    return false;
 }
 
 const std::vector<std::string>& screenIdentifiers() {

@@ -31,6 +31,10 @@ public:
     SignedIn();
 };
 
+// Taps the first list row of the current screen that is visible; false when
+// the screen has no list or no row in view.
+bool tapFirstVisibleRow(sim::Sim& sim);
+
 // Every identifier the app registers, sorted (the first input byte picks one).
 [[nodiscard]] const std::vector<std::string>& screenIdentifiers();
 

@@ -9,32 +9,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/node.h"
-#include "platform/widgets/table_view.h"
-
-namespace {
-
-platform::TableView* findTable(platform::Node& node) {
-    if (auto* table = dynamic_cast<platform::TableView*>(&node)) return table;
-    for (const auto& child : node.children()) {
-        if (auto* table = findTable(*child)) return table;
-    }
-    return nullptr;
-}
-
-void tapFirstVisibleRow(sim::Sim& sim) {
-    auto* screen = sim.screens().current();
-    auto* table = screen ? findTable(screen->root()) : nullptr;
-    if (!table) return;
-    for (std::size_t i = 0; i < table->rowCount(); ++i) {
-        if (const auto rect = sim.visibleRect(table->rowContent(i))) {
-            sim.tapAt({rect->x + rect->width / 2, rect->y + rect->height / 2});
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -46,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!run.sim.openScreen(identifier)) return 0;
     if (run.sim.http.pendingCount() > 0) run.sim.http.answer("", 200, body);
     run.sim.advance(3000);
-    tapFirstVisibleRow(run.sim);
+    (void)fuzz::tapFirstVisibleRow(run.sim);
     run.sim.advance(3000);
     return 0;
 }

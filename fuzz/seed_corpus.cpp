@@ -19,7 +19,6 @@
 
 #include "core/util/values.h"
 #include "fuzz_support.h"
-#include "platform/widgets/table_view.h"
 
 namespace {
 
@@ -93,17 +92,9 @@ public:
 
     // Taps the first visible list row; returns the identifier shown after it.
     std::optional<std::string> tapFirstRow() {
-        auto* screen = run_.sim.screens().current();
-        auto* table = screen ? findTable(screen->root()) : nullptr;
-        if (!table) return std::nullopt;
-        for (std::size_t i = 0; i < table->rowCount(); ++i) {
-            if (const auto r = run_.sim.visibleRect(table->rowContent(i))) {
-                run_.sim.tapAt({r->x + r->width / 2, r->y + r->height / 2});
-                run_.sim.finishTransition();
-                return run_.sim.current();
-            }
-        }
-        return std::nullopt;
+        if (!fuzz::tapFirstVisibleRow(run_.sim)) return std::nullopt;
+        run_.sim.finishTransition();
+        return run_.sim.current();
     }
 
     [[nodiscard]] std::string current() const { return run_.sim.current(); }
@@ -114,14 +105,6 @@ public:
     }
 
 private:
-    static platform::TableView* findTable(platform::Node& node) {
-        if (auto* table = dynamic_cast<platform::TableView*>(&node)) return table;
-        for (const auto& child : node.children()) {
-            if (auto* table = findTable(*child)) return table;
-        }
-        return nullptr;
-    }
-
     std::string base_;
     fuzz::SignedIn run_;
 };
