@@ -1,5 +1,6 @@
 #include "core/util/client.h"
 
+#include "core/util/json_reader.h"
 #include "core/util/store.h"
 #include "core/util/values.h"
 #include "platform/services.h"
@@ -82,7 +83,7 @@ Outcome Client::validateResponse(const platform::HttpReply& reply, bool showForm
     }
     if (reply.body.empty()) return {.failure = Failure::NoBody};
     log(loggedBody(reply.body));
-    Json data = Json::parse(reply.body, nullptr, false);
+    Json data = readJson(reply.body);
     // Only an object is a reply; an array, a text or null counts as unreadable.
     if (data.is_discarded() || !data.is_object()) {
         if (!showFormatAlert) return {.failure = Failure::BadJson};
