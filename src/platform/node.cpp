@@ -98,22 +98,26 @@ void Node::setPosition(double x, double y) {
 }
 
 void Node::setAnchor(double ax, double ay) {
+    if (ax == anchorX_ && ay == anchorY_) return;
     anchorX_ = ax;
     anchorY_ = ay;
     markDirty();
 }
 
 void Node::setSize(double width, double height) {
+    if (Size{width, height} == size_) return;
     size_ = {width, height};
     markDirty();
 }
 
 void Node::setRotation(double degrees) {
+    if (degrees == rotation_) return;  // a spinner sets its step every frame
     rotation_ = degrees;
     markDirty();
 }
 
 void Node::setScale(double scale) {
+    if (scale == scale_) return;
     scale_ = scale;
     markDirty();
 }
@@ -185,6 +189,7 @@ bool Node::shownOnStage() const {
 }
 
 void Node::setClip(bool clip) {
+    if (clip == clip_) return;
     clip_ = clip;
     markDirty();
 }
@@ -223,6 +228,7 @@ Rect::Rect(double width, double height, Color fill) : Node(NodeKind::Rect), fill
 }
 
 void Rect::setFill(Color fill) {
+    if (fill == fill_ && !gradient_) return;
     fill_ = fill;
     gradient_ = false;
     markDirty();
@@ -253,6 +259,7 @@ Image::Image(std::string file, double width, double height) : Node(NodeKind::Ima
 }
 
 void Image::setFile(std::string file) {
+    if (file == file_) return;
     file_ = std::move(file);
     markDirty();
 }
@@ -264,7 +271,9 @@ void Image::setSheet(int frameCount, int frame) {
 }
 
 void Image::setFrame(int frame) {
-    frame_ = std::clamp(frame, 0, frameCount_ - 1);
+    frame = std::clamp(frame, 0, frameCount_ - 1);
+    if (frame == frame_) return;
+    frame_ = frame;
     markDirty();
 }
 
@@ -290,22 +299,26 @@ void Text::setText(std::string text) {
 }
 
 void Text::setColor(Color color) {
+    if (color == color_) return;
     color_ = color;
     markDirty();
 }
 
 void Text::setFont(Font font) {
+    if (font == font_) return;
     font_ = font;
     relayout();
     markDirty();
 }
 
 void Text::setAlign(Align align) {
+    if (align == align_) return;
     align_ = align;
     markDirty();
 }
 
 void Text::setWrapWidth(double width) {
+    if (width == wrapWidth_) return;
     wrapWidth_ = width;
     relayout();
     markDirty();

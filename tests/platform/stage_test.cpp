@@ -211,6 +211,39 @@ TEST_F(StageTest, ChangesMarkTheStageDirtyOnlyWhenAttached) {
     sim.stage().onDirty = nullptr;
 }
 
+// Frames are painted only when something changed: a value set again to what
+// it already is (a spinner's step, every frame) must not ask for one.
+TEST_F(StageTest, SettingAValueANodeAlreadyHasAsksForNoFrame) {
+    auto& rect = layer().add(std::make_unique<platform::Rect>(10, 10, platform::metrics::kBlack));
+    auto& image = layer().add(std::make_unique<platform::Image>("images/sheet.png", 10, 10));
+    image.setSheet(3, 1);
+    auto& text = layer().add(std::make_unique<platform::Text>("uno", platform::Font{10, false}, platform::metrics::kBlack));
+    rect.setRotation(30);
+    const struct {
+        const char* name;
+        std::function<void()> same, other;
+    } cases[] = {
+        {"rotation", [&] { rect.setRotation(30); }, [&] { rect.setRotation(60); }},
+        {"size", [&] { rect.setSize(10, 10); }, [&] { rect.setSize(10, 11); }},
+        {"scale", [&] { rect.setScale(1); }, [&] { rect.setScale(2); }},
+        {"anchor", [&] { rect.setAnchor(0, 0); }, [&] { rect.setAnchor(0.5, 0.5); }},
+        {"clip", [&] { rect.setClip(false); }, [&] { rect.setClip(true); }},
+        {"fill", [&] { rect.setFill(platform::metrics::kBlack); }, [&] { rect.setFill(platform::metrics::kWhite); }},
+        {"sheet frame", [&] { image.setFrame(1); }, [&] { image.setFrame(2); }},
+        {"image file", [&] { image.setFile("images/sheet.png"); }, [&] { image.setFile("images/other.png"); }},
+        {"text colour", [&] { text.setColor(platform::metrics::kBlack); }, [&] { text.setColor(platform::metrics::kWhite); }},
+        {"text font", [&] { text.setFont({10, false}); }, [&] { text.setFont({10, true}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.stage().clearDirty();
+        c.same();
+        EXPECT_FALSE(sim.stage().dirty());
+        c.other();
+        EXPECT_TRUE(sim.stage().dirty());
+    }
+}
+
 TEST_F(StageTest, LiveNodesCountsEveryNodeUntilItDies) {
     const long before = platform::Stage::liveNodes();
     {
