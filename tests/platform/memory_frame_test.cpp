@@ -24,6 +24,12 @@ bool gCounting = false;
 long gAllocations = 0;
 }  // namespace
 
+// GCC sees these replacements inlined next to the malloc/free they wrap and
+// flags a mismatch that is the point of the exercise.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (gCounting) ++gAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;

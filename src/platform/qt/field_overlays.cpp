@@ -39,6 +39,18 @@ private:
 
 namespace {
 
+// Hands the keyboard focus to the window before an editor is hidden or goes.
+// Hiding the window's focus widget lets Qt move the focus into the next
+// editor, which would open another field (or the next screen's form) as if
+// the user had tapped it. While an alert is up the window is inactive and no
+// editor "has" the focus, yet it is still the window's focus widget, which is
+// where the focus returns when the alert closes — so that is what we test.
+void releaseFocus(QLineEdit& editor) {
+    QWidget* window = editor.window();
+    const bool holds = editor.hasFocus() || (window && window->focusWidget() == &editor);
+    if (holds && editor.parentWidget()) editor.parentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
 struct LaterDeleter {
     void operator()(FieldEditor* editor) const {
         // Silenced before hiding: a focused editor reports the loss of focus,
@@ -48,7 +60,7 @@ struct LaterDeleter {
         // Hand the focus to the window first: hiding a focused editor lets Qt
         // move it into the next editor, which would open the next screen's
         // form as if the user had tapped a field.
-        if (editor->hasFocus() && editor->parentWidget()) editor->parentWidget()->setFocus(Qt::OtherFocusReason);
+        releaseFocus(*editor);
         editor->hide();
         editor->deleteLater();  // we may be inside one of its own signals
     }
@@ -117,6 +129,12 @@ std::unique_ptr<FieldOverlays::Entry> FieldOverlays::makeEntry(const TextField* 
     entry->editor.reset(new FieldEditor(&host_));
     FieldEditor& editor = *entry->editor;
     editor.setFocusPolicy(Qt::StrongFocus);
+    // The screens draw the field's underline themselves: the editor shows only its text.
+    editor.setFrame(false);
+    QPalette palette = editor.palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    editor.setPalette(palette);
+    editor.setAutoFillBackground(false);
     QObject::connect(&editor, &QLineEdit::textEdited, [this, field](const QString& text) {
         report(field, [utf8 = text.toStdString()](TextField& f) { f.userEdited(utf8); });
     });
@@ -163,6 +181,7 @@ void FieldOverlays::place(FieldEditor& editor, const TextField& field, const Con
     const QRect box = transform.toWindow(field.contentFrame()).toRect();
     const QRect shown = box.intersected(transform.contentArea().toAlignedRect());
     if (!field.shownOnStage() || shown.isEmpty()) {
+        if (editor.isVisible()) releaseFocus(editor);
         editor.hide();
         return;
     }

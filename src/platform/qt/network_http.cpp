@@ -16,6 +16,7 @@ struct NetworkHttp::Pending {
     QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
     std::unique_ptr<QSaveFile> file;  // downloads only; never committed unless complete
     QByteArray body;
+    qint64 received = 0;  // body bytes as they came off the wire, file or memory
     bool tooLarge = false, writeFailed = false, deadlinePassed = false;
 };
 
@@ -48,6 +49,15 @@ bool transportFailure(QNetworkReply::NetworkError error) {
     const int code = int(error);
     return (code > 0 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
            error == QNetworkReply::ProtocolFailure;
+}
+
+// A connection reset after part of the body can reach us as a normal end:
+// a body shorter than its Content-Length is a broken transfer, not a reply.
+// (With a Content-Encoding the length counts other bytes, so it says nothing.)
+bool cutShort(const QNetworkReply& reply, qint64 received) {
+    if (reply.hasRawHeader("Content-Encoding")) return false;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && received < length.toLongLong();
 }
 
 // A failed or partial download never replaces the file under its name.
@@ -125,6 +135,7 @@ RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pen
 void NetworkHttp::received(Pending& pending) {
     if (!pending.reply->isOpen()) return;  // aborted
     const QByteArray chunk = pending.reply->readAll();
+    pending.received += chunk.size();
     if (pending.tooLarge) return;
     if (!pending.file) {
         pending.body += chunk;
@@ -154,7 +165,7 @@ void NetworkHttp::finish(std::uint64_t id) {
                error == QNetworkReply::TimeoutError) {
         out.error = NetError::TimedOut;  // setTransferTimeout aborts a stalled transfer this way
         out.errorText = reply->errorString().toStdString();
-    } else if (transportFailure(error) || !status.isValid()) {
+    } else if (transportFailure(error) || !status.isValid() || cutShort(*reply, pending->received)) {
         out.error = NetError::Network;
         out.errorText = reply->errorString().toStdString();
     } else {
