@@ -100,28 +100,39 @@ void BM_ListScreenFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ListScreenFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// CPU seconds of each frame while the runtime steps `frames` frames from now.
-std::vector<double> frameTimes(bench::ScreensOnQt& app, int frames) {
-    std::vector<double> out;
-    const auto start = app.services().runtime.now();
-    for (int f = 1; f <= frames; ++f) {
-        const double before = bench::threadSeconds();
-        app.frameAt(start, long(f * kFrame.count()));
-        out.push_back(bench::threadSeconds() - before);
-    }
-    return out;
-}
+// CPU seconds of frames while something moves, and of frames of an empty
+// screen (the floor); reported as p99 against p99.
+struct FrameTimes {
+    std::vector<double> moving, empty;
 
-std::vector<double> emptyFrames(bench::ScreensOnQt& app, int frames) {
-    app.openAnswered("empty");
-    return frameTimes(app, frames);
-}
+    // One frame at `ms` after `start`.
+    void frame(bench::ScreensOnQt& app, platform::Millis start, long ms) {
+        const double before = bench::threadSeconds();
+        app.frameAt(start, ms);
+        moving.push_back(bench::threadSeconds() - before);
+    }
+    void emptyFrames(bench::ScreensOnQt& app, int frames) {
+        app.openAnswered("empty");
+        const auto start = app.services().runtime.now();
+        for (int f = 1; f <= frames; ++f) {
+            const double before = bench::threadSeconds();
+            app.frameAt(start, f * kFrame.count());
+            empty.push_back(bench::threadSeconds() - before);
+        }
+    }
+    void report(benchmark::State& state) const {
+        state.counters["figure"] = bench::percentile(moving, 0.99) * 1e3;
+        state.counters["floor"] = bench::percentile(empty, 0.99) * 1e3;
+        state.counters["p50_ms"] = bench::percentile(moving, 0.5) * 1e3;
+        state.counters["frames"] = double(moving.size());
+    }
+};
 
 void BM_ForwardTransitionFrames(benchmark::State& state) {
     bench::ScreensOnQt app;
     const Json list = courseRows(1000);
     const std::string itemsReply = gradeItems(6).dump();
-    std::vector<double> figure, floor;
+    FrameTimes times;
     for (auto _ : state) {
         app.openAnswered("notas2", &list);
         app.frameAt(app.services().runtime.now(), 0);
@@ -131,24 +142,18 @@ void BM_ForwardTransitionFrames(benchmark::State& state) {
         const auto start = app.services().runtime.now();
         for (long t = kFrame.count(); t <= 224; t += kFrame.count()) {
             if (t == 112 && sent < app.http().requests().size()) app.http().answer(sent, 200, itemsReply);
-            const double before = bench::threadSeconds();
-            app.frameAt(start, t);
-            figure.push_back(bench::threadSeconds() - before);
+            times.frame(app, start, t);
         }
-        const auto empty = emptyFrames(app, 14);
-        floor.insert(floor.end(), empty.begin(), empty.end());
+        times.emptyFrames(app, 14);
     }
-    state.counters["figure"] = bench::percentile(figure, 0.99) * 1e3;
-    state.counters["floor"] = bench::percentile(floor, 0.99) * 1e3;
-    state.counters["p50_ms"] = bench::percentile(figure, 0.5) * 1e3;
-    state.counters["frames"] = double(figure.size());
+    times.report(state);
 }
 BENCHMARK(BM_ForwardTransitionFrames)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_MomentumScrollFrames(benchmark::State& state) {
     bench::ScreensOnQt app;
     const Json list = courseRows(1000);
-    std::vector<double> figure, floor;
+    FrameTimes times;
     for (auto _ : state) {
         // A fresh list each round: rows are built as they first scroll into view.
         app.openAnswered("notas2", &list);
@@ -157,19 +162,11 @@ void BM_MomentumScrollFrames(benchmark::State& state) {
         for (int flick = 0; flick < 3; ++flick) {
             app.fling({384, 1100}, {384, 500}, 6, 60);
             const auto start = app.services().runtime.now();
-            for (int f = 1; f <= 120 && app.services().runtime.wantsFrames(); ++f) {
-                const double before = bench::threadSeconds();
-                app.frameAt(start, f * kFrame.count());
-                figure.push_back(bench::threadSeconds() - before);
-            }
+            for (int f = 1; f <= 120 && app.services().runtime.wantsFrames(); ++f) times.frame(app, start, f * kFrame.count());
         }
-        const auto empty = emptyFrames(app, 30);
-        floor.insert(floor.end(), empty.begin(), empty.end());
+        times.emptyFrames(app, 30);
     }
-    state.counters["figure"] = bench::percentile(figure, 0.99) * 1e3;
-    state.counters["floor"] = bench::percentile(floor, 0.99) * 1e3;
-    state.counters["p50_ms"] = bench::percentile(figure, 0.5) * 1e3;
-    state.counters["frames"] = double(figure.size());
+    times.report(state);
 }
 BENCHMARK(BM_MomentumScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -25,6 +25,18 @@ public:
 
 }  // namespace
 
+void paintOnce(platform::qt::ContentWindow& window) {
+    // The frame request the stage posted runs (editors move, an update is
+    // asked); ours coalesces with it, so a frame where nothing changed paints
+    // too, once, as a floor needs. Then the update request is delivered and
+    // the window paints once, as the event loop would have it.
+    QCoreApplication::sendPostedEvents();
+    window.update();
+    const long before = window.framesPainted();
+    for (int i = 0; i < 8 && window.framesPainted() == before; ++i) QCoreApplication::sendPostedEvents();
+    if (window.framesPainted() == before) window.repaint();
+}
+
 // ---- ScreensOnQt -------------------------------------------------------------------
 
 ScreensOnQt::ScreensOnQt(int width, int height)
@@ -83,12 +95,10 @@ void ScreensOnQt::answerPending(const std::string& body) {
 
 void ScreensOnQt::frameAt(platform::Millis start, long ms) {
     real_.runtime.advanceTo(start + platform::Millis(ms));
-    // The frame request the stage posted: editors move, then the update.
-    QCoreApplication::sendPostedEvents();
     paint();
 }
 
-void ScreensOnQt::paint() { backend_->window().repaint(); }
+void ScreensOnQt::paint() { paintOnce(backend_->window()); }
 
 void ScreensOnQt::fling(platform::Point from, platform::Point to, int steps, long ms) {
     auto& runtime = real_.runtime;

@@ -23,10 +23,18 @@
 #include "clocks.h"
 #include "qt_loop.h"
 
+namespace platform::qt {
+class ContentWindow;
+}
+
 namespace bench {
 
 // The content size: one pixel per content unit, a phone's pixel count.
 inline constexpr int kPhoneWidth = 768, kPhoneHeight = 1366;
+
+// One frame of the window as the event loop paints it: the queued frame
+// request taken and exactly one paint.
+void paintOnce(platform::qt::ContentWindow& window);
 
 // A log that keeps nothing: replies are logged whole, and a console would
 // time the terminal, not the app.
@@ -56,9 +64,9 @@ public:
                       platform::Json params = nullptr);
     // Answers every pending request with `body` (a JSON text).
     void answerPending(const std::string& body);
-    // The runtime at `ms` after `start`, the queued frame request taken, one
-    // paint of the whole window: what one frame of the app costs.
+    // The runtime at `ms` after `start`, then paint(): what one frame costs.
     void frameAt(platform::Millis start, long ms);
+    // The queued frame request taken and exactly one paint of the whole window.
     void paint();
     // A finger stroke on the stage, content units, `steps` moves over `ms`.
     void fling(platform::Point from, platform::Point to, int steps, long ms);

@@ -1,7 +1,8 @@
-// The Qt backend, offscreen: start-up to the first painted frame of a simple
-// screen against a bare Qt Widgets window (goal: at most 1.3× the bare
-// window), and the CPU time per frame of a 400 ms cross-fade (goal: p99 under
-// 4 ms) against a bare window repainting the same area.
+// The Qt backend in this process, offscreen: its construction to the first
+// painted frame of a stand-in screen against a bare Qt Widgets window (the
+// whole app's start-up, process and start-up chain included, is measured in
+// process_bench.cpp), and the CPU time per frame of a 400 ms cross-fade
+// against a bare window repainting the same area.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPainter>
-#include <QWidget>
 
 #include "platform/qt/backend.h"
 #include "platform/qt/content_window.h"
@@ -21,6 +20,7 @@
 #include "platform/runtime.h"
 #include "platform/screen_manager.h"
 #include "platform/services.h"
+#include "bare_window.h"
 #include "qt_harness.h"
 
 namespace {
@@ -34,20 +34,7 @@ using bench::wallSeconds;
 
 void runUntil(const std::function<bool()>& done) { (void)bench::runUntil(done); }
 
-// The floor: a plain widget that paints a header band and a caption.
-class BareWindow final : public QWidget {
-public:
-    bool painted = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.fillRect(QRect(0, 0, width(), height() / 10), QColor(180, 42, 42));
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("TELVA"));
-        painted = true;
-    }
-};
+using bench::BareWindow;
 
 double bareFirstFrame() {
     const double start = wallSeconds();
@@ -120,8 +107,7 @@ void BM_CrossFadeFrameCpu(benchmark::State& state) {
         for (int t = 16; t <= 416; t += 16) {
             const double before = threadSeconds();
             services.runtime.advanceTo(start + platform::Millis(t));
-            QCoreApplication::sendPostedEvents();  // the frame request: editors, then the update
-            window.repaint();
+            bench::paintOnce(window);
             frames.push_back(threadSeconds() - before);
 
             const double bareBefore = threadSeconds();
