@@ -283,7 +283,10 @@ TEST_F(DemoServiceTest, LogHasOneLinePerRequestWithoutPasswordsOrTokens) {
     signIn("lmartinez", "Estudiante1*");
     call("POST", "/basf00/profile/fetch", token);
     send("POST", base() + "/no/such/path", encode(kFetch));
-    ASSERT_TRUE(service_->waitForOutput("/no/such/path"));
+    // Requests are served on a pool, so a line may be written after a later request's.
+    for (const char* line : {"/basf00/login/fetch/lmartinez 200", "/basf00/profile/fetch 200", "/no/such/path"}) {
+        ASSERT_TRUE(service_->waitForOutput(line)) << line;
+    }
     const auto log = service_->output();
     EXPECT_EQ(log.rfind("listening on 127.0.0.1:", 0), 0U) << "the port line comes first";
     EXPECT_NE(log.find("POST /demo/services/basf00/login/fetch/lmartinez 200"), std::string::npos) << log;
