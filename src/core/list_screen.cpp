@@ -159,6 +159,17 @@ void stackLines(const std::vector<platform::Text*>& texts, double left, double h
     }
 }
 
+// A line too long for the row is set a little smaller rather than run under
+// the arrow or off the edge; the text itself is never cut.
+void fitWidth(platform::Text& text, double available) {
+    constexpr double kSmallest = 0.75;  // of the row's font size
+    const double width = text.size().width;
+    if (available <= 0 || width <= available) return;
+    platform::Font font = text.font();
+    font.size *= std::max(kSmallest, available / width);
+    text.setFont(font);
+}
+
 }  // namespace
 
 void ListScreen::drawRowLines(platform::Group& content, double width, double height,
@@ -184,7 +195,11 @@ void ListScreen::drawRowLines(platform::Group& content, double width, double hei
         if (first && options.firstColour) colour = *options.firstColour;
         auto& text = content.add(std::make_unique<platform::Text>(lines[i], font, colour));
         text.setAnchor(0, 0.5);
-        if (first && options.wrapFirst) text.setWrapWidth(std::max(1.0, right - left));
+        if (first && options.wrapFirst) {
+            text.setWrapWidth(std::max(1.0, right - left));
+        } else {
+            fitWidth(text, right - left);
+        }
         texts.push_back(&text);
     }
     if (options.wrapFirst) return stackLines(texts, left, height);

@@ -227,3 +227,31 @@ TEST_F(ListScreenTest, LegendShowsEachIconWithItsLabelInWhiteBold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListScreenTest, ALineTooLongForTheRowIsSetSmallerSoItStopsBeforeTheArrow) {
+    const std::string shortLine = "Semestre 3";
+    const std::string longLine = "Fecha: 2026-09-05 / Val. liquidado: $ 4.913.000 / Descripción: matrícula";
+    sim.openScreen("ejemplo");
+    answerRows({{"status", 0},
+                {"totalRows", 2},
+                {"response", {{{"nombre", "Uno"}, {"detalle", shortLine}}, {{"nombre", "Dos"}, {"detalle", longLine}}}}});
+    const platform::Text* fits = sim.findText(shortLine);
+    const platform::Text* shrunk = sim.findText(longLine);
+    ASSERT_NE(fits, nullptr);
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(fits->font().size, platform::metrics::kFontRow);
+    EXPECT_LT(shrunk->font().size, platform::metrics::kFontRow);
+    EXPECT_GE(shrunk->font().size, platform::metrics::kFontRow * 0.75);
+    const platform::Image* arrow = nullptr;
+    for (const auto& child : shrunk->parent()->children()) {
+        if (const auto* image = dynamic_cast<const platform::Image*>(child.get()); image && image->file() == "images/rowArrow.png") {
+            arrow = image;
+        }
+    }
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_LE(shrunk->contentFrame().x + shrunk->contentFrame().width, arrow->contentFrame().x);
+}
+
+}  // namespace
