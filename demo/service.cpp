@@ -88,6 +88,9 @@ void logLine(const std::string& line) {
 
 Service::Service(Db& db) : db_(db), routes_(allRoutes()), server_(std::make_unique<httplib::Server>()) {
     server_->set_payload_max_length(kMaxBody);
+    // Headers and body go out in two writes; without this each small reply
+    // waits out Nagle's delay against the client's delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
     server_->Get(".*", handler);
     server_->Post(".*", handler);
