@@ -9,7 +9,7 @@ platform::Json stored(const core::util::Text& value) { return value ? platform::
 
 platform::Checkbox& addRowCheckbox(platform::Group& content, std::string sheet, bool on, double right,
                                    double centreY) {
-    auto& box = content.add(std::make_unique<platform::Checkbox>(std::move(sheet), on));
+    auto& box = content.add(std::make_unique<platform::Checkbox>(std::move(sheet), on, kCheckboxSide, kCheckboxSide));
     box.setScale(kCheckboxScale);
     box.setAnchor(1, 0.5);
     box.setPosition(right, centreY);

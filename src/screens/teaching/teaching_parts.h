@@ -19,7 +19,9 @@ namespace screens::teaching {
 inline constexpr platform::Color kSubjectGreen = platform::Color::rgb(30, 130, 60);
 inline constexpr platform::Color kRowBlack = platform::Color::rgb(0, 0, 0);
 
-// Checkboxes are drawn at twice the size of one sheet frame.
+// Checkboxes are shown at double size: a 40-unit checkbox scaled by 2 (the
+// sheet is drawn with 80-unit frames, so the doubled box stays sharp).
+inline constexpr double kCheckboxSide = 40;
 inline constexpr double kCheckboxScale = 2;
 
 // A checkbox from `sheet` (off frame, then on frame), its right edge at
