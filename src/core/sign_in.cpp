@@ -33,8 +33,10 @@ void fetchImagePhoto(Context& context, std::function<void()> done, std::function
         request, path, [&context, path, done = std::move(done), failed = std::move(failed)](platform::HttpReply reply) {
             context.client.setBusy(false);
             if (!reply.reached()) return context.client.validateInternet(failed);
-            if (!reply.success()) {
-                // No photo for this person: an older file must not show another user's face.
+            if (!reply.success() || reply.saveFailed) {
+                // No photo for this person (or none we could keep): an older
+                // file must not show another user's face. The photo is only
+                // shown in the drawer, so signing in goes on without it.
                 std::error_code ec;
                 std::filesystem::remove(path, ec);
             }

@@ -16,6 +16,7 @@ std::ostream& operator<<(std::ostream& os, const HttpReply& r) {
         case NetError::Network: os << "network error"; break;
         case NetError::TimedOut: os << "timed out"; break;
     }
+    if (r.saveFailed) os << " not saved";
     if (!r.errorText.empty()) os << " (" << r.errorText << ')';
     if (!r.body.empty()) os << ": " << r.body;
     return os;

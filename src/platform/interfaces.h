@@ -41,6 +41,9 @@ struct HttpReply {
     int status = 0;
     std::string body{};
     std::string errorText{};  // backend's description of a network error, for logs only
+    // Downloads only: the reply came, but its file could not be written, so
+    // nothing was put (or replaced) under the target name.
+    bool saveFailed = false;
     [[nodiscard]] bool reached() const { return error == NetError::None; }
     [[nodiscard]] bool success() const { return reached() && status >= 200 && status < 300; }
     bool operator==(const HttpReply&) const = default;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <optional>
@@ -237,6 +238,24 @@ TEST_F(HttpTest, DestroyingTheClientDropsPendingRequestsSilently) {
     }
     e2e::settle();
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+
+namespace {
+
+// The service answered; only our side could not keep the file. That is no
+// network error (the connectivity alert would be a lie), and nothing is left
+// under the target name.
+TEST_F(DownloadTest, AnAnswerThatCannotBeWrittenIsReportedAsSuch) {
+    // A directory in the way: the finished file cannot be renamed into place.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(target)));
+    const HttpReply reply = roundTrip(request("GET", server.url("/photo.jpg?width=150")), target);
+    EXPECT_EQ(reply.error, NetError::None) << reply.errorText;
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.saveFailed);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(target)).isDir()) << "nothing replaced it";
+    EXPECT_EQ(files(), QStringList{}) << "no scraps beside it";
 }
 
 }  // namespace

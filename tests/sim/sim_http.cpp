@@ -135,7 +135,7 @@ void ScriptedHttp::deliver(std::size_t index, HttpReply r) {
     Exchange& e = exchanges_[index];
     if (e.answered) return;
     e.answered = true;
-    if (e.downloadTo && r.success()) {
+    if (e.downloadTo && r.success() && !r.saveFailed) {
         // Written aside and renamed, as the real backend does.
         const std::string part = *e.downloadTo + ".part";
         {

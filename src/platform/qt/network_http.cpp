@@ -67,9 +67,9 @@ void settleDownload(QSaveFile& file, bool writeFailed, HttpReply& out) {
         return;
     }
     if (!writeFailed && file.commit()) return;
+    // The service answered; only our side failed, which is no network error.
     file.cancelWriting();
-    out = HttpReply{};
-    out.error = NetError::Network;
+    out.saveFailed = true;
     out.errorText = "cannot write " + file.fileName().toStdString();
 }
 

@@ -419,16 +419,25 @@ TEST_F(StartupTest, NetworkErrorsBeforeTheDecisionAlertAndTheChainGoesOn) {
     EXPECT_EQ(store().getURL(), kDefaultProject);
 }
 
-TEST_F(StartupTest, PhotoRefusedByTheServiceRemovesAnOlderPhotoAndGoesOn) {
+// The photo only shows in the drawer: without a usable one the older file
+// goes (it may be another user's face) and signing in carries on.
+class NoUsablePhotoTest : public StartupTest, public ::testing::WithParamInterface<platform::HttpReply> {};
+
+TEST_P(NoUsablePhotoTest, RemovesAnOlderPhotoAndGoesOn) {
     storedUser("1020");
     std::ofstream(sim.dirs.tempDir() + "/imaTercero.jpg") << "previous user";
     start();
     passStatusAndColour();
-    sim.http.answer("/images/dynamic/foto", 404, "not found");
+    sim.http.reply("/images/dynamic/foto", GetParam());
     EXPECT_FALSE(std::filesystem::exists(sim.dirs.tempDir() + "/imaTercero.jpg"));
+    EXPECT_TRUE(sim.alerts.shown().empty());
     sim.advance(1);
     EXPECT_NE(sim.http.last().url.find("/basf00/profile/fetch"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrNotWritable, NoUsablePhotoTest,
+                         ::testing::Values(platform::HttpReply{.status = 404, .body = "not found"},
+                                           platform::HttpReply{.status = 200, .body = "\xFF\xD8 jpeg", .saveFailed = true}));
 
 TEST_F(StartupTest, MissingSettingIsNamedAndNothingIsSent) {
     start({kStatus, "", ""});
