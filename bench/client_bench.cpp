@@ -39,12 +39,7 @@ util::OrderedJson personalDataUpdate() {
         }
         return v;
     };
-    return {{"dataSource", "BASF15_BASTERCERODATASOURCE"},
-            {"operationType", "update"},
-            {"textMatchStyle", "substring"},
-            {"componentId", "BASF15_BASTERCEROFORMGRID"},
-            {"data", values(true)},
-            {"oldValues", values(false)}};
+    return core::util::jsonBodyActualizarTercero(values(true), values(false));
 }
 
 // Mean seconds per call of `work` over `rounds` calls, thread CPU time.

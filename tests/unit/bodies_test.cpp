@@ -163,6 +163,15 @@ TEST(BodiesTest, EnrollmentBody) {
                       {"des_cruce", "OK"}}}}));
 }
 
+TEST(BodiesTest, PersonalDataUpdateWrapsTheFormValuesInItsFixedMembersInOrder) {
+    util::OrderedJson now = {{"num_criteria", 1}, {"tel_celular", "3001234567"}};
+    util::OrderedJson before = {{"num_criteria", 1}, {"tel_celular", ""}};
+    EXPECT_EQ(util::jsonText(util::jsonBodyActualizarTercero(now, before)),
+              R"({"dataSource":"BASF15_BASTERCERODATASOURCE","operationType":"update","textMatchStyle":"substring",)"
+              R"("componentId":"BASF15_BASTERCEROFORMGRID","data":{"num_criteria":1,"tel_celular":"3001234567"},)"
+              R"("oldValues":{"num_criteria":1,"tel_celular":""}})");
+}
+
 TEST(BodiesTest, AddBodies) {
     EXPECT_EQ(sent(util::jsonBodyAddCambioClave("ana", "a", "b", "c")),
               (Json{{"operationType", "add"},

@@ -203,6 +203,16 @@ OrderedJson jsonBodyMatricula(const Json& idTemMatricula, const Json& codUnidad,
     return body;
 }
 
+OrderedJson jsonBodyActualizarTercero(OrderedJson data, OrderedJson oldValues) {
+    OrderedJson body = object({{"dataSource", "BASF15_BASTERCERODATASOURCE"},
+                               {"operationType", "update"},
+                               {"textMatchStyle", "substring"},
+                               {"componentId", "BASF15_BASTERCEROFORMGRID"}});
+    body["data"] = std::move(data);
+    body["oldValues"] = std::move(oldValues);
+    return body;
+}
+
 // ---- family C
 
 OrderedJson jsonBodyAddCambioClave(const Json& userName, const Json& currentPassword, const Json& newPassword,

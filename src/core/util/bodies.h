@@ -68,6 +68,9 @@ using OrderedJson = nlohmann::ordered_json;
                                             const Json& codMateria, const Json& codPeriodo, const Json& idGrupo,
                                             const Json& numCupo, const Json& indEquivalencia, const Json& indCruce,
                                             const Json& indMatTemporal, const Json& idDivGrupo);
+// The personal data update: its fixed members around the form's values now
+// (`data`) and as they were loaded (`oldValues`), in this order.
+[[nodiscard]] OrderedJson jsonBodyActualizarTercero(OrderedJson data, OrderedJson oldValues);
 
 // ---- family C: add bodies (operationType "add")
 [[nodiscard]] OrderedJson jsonBodyAddCambioClave(const Json& userName, const Json& currentPassword,

@@ -179,12 +179,7 @@ private:
             for (const auto i : kSentEditable) v[std::string(kLines[i].key)] = typed ? fields_[i]->text() : "";
             return v;
         };
-        return {{"dataSource", "BASF15_BASTERCERODATASOURCE"},
-                {"operationType", "update"},
-                {"textMatchStyle", "substring"},
-                {"componentId", "BASF15_BASTERCEROFORMGRID"},
-                {"data", values(true)},
-                {"oldValues", values(false)}};
+        return util::jsonBodyActualizarTercero(values(true), values(false));
     }
 
     // A refusal with a status other than -1 / -7 passes validateResponse; it
