@@ -53,7 +53,7 @@ void writeShell(const fs::path& dir, const std::string& build) {
               "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\">"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
               "<link rel=\"manifest\" href=\"manifest.webmanifest\">"
-              "<link rel=\"apple-touch-icon\" href=\"icons/apple-touch-icon.png\">"
+              "<link rel=\"apple-touch-icon\" href=\"resources/icons/apple-touch-icon.png\">"
               "<title>TELVA</title></head><body><canvas width=\"16\" height=\"16\"></canvas>"
               "<script src=\"telva.js\"></script></body></html>");
     // As the app does: its settings first, then the service worker.
@@ -62,11 +62,12 @@ void writeShell(const fs::path& dir, const std::string& build) {
                                 "navigator.serviceWorker.register('sw.js');\n");
     fs::copy_file(kShellSource / "manifest.webmanifest", dir / "manifest.webmanifest", fs::copy_options::overwrite_existing);
     for (const auto* icon : {"icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"}) {
-        fs::create_directories(dir / "icons");
-        fs::copy_file(kResources / "icons" / icon, dir / "icons" / icon, fs::copy_options::overwrite_existing);
+        fs::create_directories(dir / "resources/icons");
+        fs::copy_file(kResources / "icons" / icon, dir / "resources/icons" / icon, fs::copy_options::overwrite_existing);
     }
-    fs::create_directories(dir / "images");
-    fs::copy_file(kResources / "images/volver.png", dir / "images/volver.png", fs::copy_options::overwrite_existing);
+    fs::create_directories(dir / "resources/images");
+    fs::copy_file(kResources / "images/volver.png", dir / "resources/images/volver.png",
+                  fs::copy_options::overwrite_existing);
     writeText(dir / "config.json", "{\"statusUrl\": \"http://127.0.0.1/\"}");
     writeServiceWorker(dir);
 }
@@ -158,9 +159,9 @@ protected:
         ASSERT_TRUE(page_->waitFor("window.settings")) << page_->console();
     }
     [[nodiscard]] std::set<std::string> shellPaths() const {
-        std::set<std::string> paths = {"/index.html", "/telva.js", "/manifest.webmanifest", "/images/volver.png"};
+        std::set<std::string> paths = {"/index.html", "/telva.js", "/manifest.webmanifest", "/resources/images/volver.png"};
         for (const auto* icon : {"icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"}) {
-            paths.insert(std::string("/icons/") + icon);
+            paths.insert(std::string("/resources/icons/") + icon);
         }
         return paths;
     }
@@ -233,7 +234,7 @@ TEST_F(ShellTest, OpensWithTheServerGoneButTheServiceStaysUnreachable) {
     EXPECT_EQ(page_->evaluate("window.shellBuild"), "v1") << page_->console();
     EXPECT_EQ(page_->evaluate("document.title"), "TELVA");
     EXPECT_EQ(page_->evaluate("new Promise((ok) => { const i = new Image(); i.onload = () => ok(i.naturalWidth);"
-                              " i.onerror = () => ok(0); i.src = 'images/volver.png'; })"),
+                              " i.onerror = () => ok(0); i.src = 'resources/images/volver.png'; })"),
               96);
     // The settings are the last ones fetched; the service itself is a network error, not a kept reply.
     EXPECT_EQ(page_->evaluate("window.settings.then((j) => j.statusUrl)"), "http://127.0.0.1/");
