@@ -197,10 +197,11 @@ void App::fetchColor() {
 
 void App::onColour(const platform::HttpReply& reply) {
     const util::Outcome outcome = client_.validateResponse(reply, false, false);
-    const auto rows = util::rowsOf(outcome.data);
-    if (rows.empty()) store_.setColorApp(std::nullopt);
+    // No table or no rows announced: the default. Rows announced but no
+    // `response` sent match neither case, and the stored colour stays.
+    if (!outcome || util::totalRows(outcome.data) == 0) store_.setColorApp(std::nullopt);
     // Every row stores its colour in turn: the last row decides.
-    for (const Json& row : rows) {
+    for (const Json& row : util::rowsOf(outcome.data)) {
         const Json& colour = util::field(row, kPriColApp);
         store_.setColorApp(colour.is_string() ? util::Text(util::text(colour)) : std::nullopt);
     }

@@ -232,10 +232,17 @@ TEST_F(StartupTest, ColourRowsAreStoredInTurnSoTheLastDecides) {
         {"totalRows limits the rows", Json{{"totalRows", 1}, {"response", {{{"pri_col_app", "#111111"}}, {{"pri_col_app", "#222222"}}}}},
          "#111111"},
         {"colour of the wrong type", table({{{"pri_col_app", 7}}}), "#B42A2A"},
+        // Rows announced but none sent: neither the default nor a row applies.
+        {"totalRows without response keeps the earlier colour", Json{{"status", 0}, {"totalRows", 2}}, "#0A0B0C"},
+        {"error reply without rows gives the default", Json{{"status", -1}}, "#B42A2A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Launch launch;
+        // The colour an earlier launch left in the record.
+        Launch launch([](sim::Sim& s) {
+            writeRecord(s, std::nullopt);
+            util::Store(s.dirs.documentsDir(), kStatus).setColorApp(util::Text("#0A0B0C"));
+        });
         sim::Sim& s = launch.s;
         answerLookupAndStatus(s);
         s.http.answerJson("/pacf1a/srccolorapp/fetch", c.reply);
