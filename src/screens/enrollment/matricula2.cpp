@@ -98,9 +98,10 @@ private:
         return !closed() && util::field(r, kIndProNoRealizado) != false;
     }
 
-    // A course of group "-1" has no group offered: it opens nothing.
+    // A course of group "-1" (the text) has no group offered: it opens nothing.
+    // The number -1 is an ordinary group key.
     void tapped(const core::Json& r) override {
-        if (util::text(r, kIdGrupo) == "-1") return;
+        if (util::field(r, kIdGrupo) == "-1") return;
         if (const auto info = util::text(r, kMsgCju); !info.empty())
             client().alert("INFO", info, {std::string(util::kButtonOk)});
         open("matricula3", platform::Transition::Forward, offerTable(r));

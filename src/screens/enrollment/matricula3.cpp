@@ -155,12 +155,14 @@ private:
     [[nodiscard]] Controls controlsOf(const core::Json& r) const {
         const double seats = seatsOf(r);
         const bool registered = util::truthy(r, kIndMatTemporal);
-        const bool clash = util::truthy(r, kIndCruce);
+        // "false" means the boolean false: a missing flag does not count as one.
+        const bool notRegistered = util::field(r, kIndMatTemporal) == false;
+        const bool noClash = util::field(r, kIndCruce) == false;
         const bool readOnly = enrollment::flagOf(util::field(params(), kIndProRealizado)) == enrollment::kClosed ||
                               enrollment::hasOffer(util::field(params(), kMsgOferta));
-        return {.noSeats = seats == 0 && !registered,
-                .clash = clash,
-                .registration = (seats > 0 || registered) && !readOnly && !clash};
+        return {.noSeats = seats == 0 && notRegistered,
+                .clash = util::truthy(r, kIndCruce),
+                .registration = (seats > 0 || registered) && !readOnly && noClash};
     }
 
     void drawControls(platform::Group& content, const core::Json& r, const Controls& controls, double width,

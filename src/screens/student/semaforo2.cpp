@@ -19,7 +19,7 @@ namespace m = platform::metrics;
 
 constexpr std::string_view kNomMateria = "nom_materia", kNumNivel = "num_nivel", kNumNota = "num_nota",
                            kIndAprobada = "ind_aprobada", kNumRepite = "num_repite", kIndMatricula = "ind_matricula",
-                           kEndRow = "endRow";
+                           kEndRow = "endRow", kResponse = "response";
 
 constexpr std::string_view kAprobo = "images/aprobo.png", kNoAprobo = "images/noaprobo.png",
                            kCursadas = "images/cursadas.png", kSinCursar = "images/sincursar.png";
@@ -40,16 +40,15 @@ std::string statusIcon(const core::Json& r) {
 }
 
 // How many rows a reply may fill: the rows received, and no more than its
-// totalRows and (when it is a number) its endRow say.
+// endRow says. Without a numeric endRow, totalRows bounds them as elsewhere.
 std::size_t rowBound(const core::Json& reply) {
-    std::size_t bound = core::util::rowsOf(reply).size();
-    if (const auto& end = core::util::field(reply, kEndRow); end.is_number()) {
-        // Compared before converting: a huge endRow (1e300) has no size_t value.
-        const double d = end.get<double>();
-        if (!(d > 0)) return 0;
-        if (d < double(bound)) bound = std::size_t(d);
-    }
-    return bound;
+    const std::size_t received = core::util::responseRows(reply).size();
+    const auto& end = core::util::field(reply, kEndRow);
+    if (!end.is_number()) return std::min(received, core::util::totalRows(reply));
+    // Compared before converting: a huge endRow (1e300) has no size_t value.
+    const double d = end.get<double>();
+    if (!(d > 0)) return 0;
+    return d < double(received) ? std::size_t(d) : received;
 }
 
 class Semaforo2 final : public RecordList {
@@ -89,13 +88,14 @@ private:
     }
 
     void fill(const core::Json& reply) override {
-        const auto rows = core::util::rowsOf(reply).first(rowBound(reply));
-        if (rows.empty()) {
+        // The empty text answers a reply without rows, not one whose endRow
+        // leaves nothing to show.
+        if (!core::util::field(reply, kResponse).is_array() || core::util::totalRows(reply) == 0) {
             log(core::kEmptyText);
             showEmptyText().setVisible(true);
             return;
         }
-        for (const auto& r : rows) row(r);
+        for (const auto& r : core::util::responseRows(reply).first(rowBound(reply))) row(r);
     }
 
     void row(const core::Json& r) override {

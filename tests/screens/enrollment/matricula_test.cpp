@@ -298,6 +298,10 @@ TEST_F(MatriculaTest, ACourseOpensItsOfferWithTheCourseAndTheKeptMessage) {
          {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"}, {"cod_pensum", 2019},
           {"cod_materia", "ISIS-2304"}, {"id_alum_programa", 902}, {"id_tem_matricula", 7001},
           {"msg_oferta", "Solo consulta"}}},
+        // Only the text "-1" stands for no group; the number is a group like any other.
+        {"group -1 as a number", {{"id_grupo", -1}}, nullptr,
+         {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"}, {"cod_pensum", 2019},
+          {"cod_materia", "ISIS-2304"}, {"id_alum_programa", 902}, {"id_tem_matricula", 7001}}},
         {"missing keys stay missing", {{"id_tem_matricula", nullptr}, {"cod_pensum", nullptr}}, nullptr,
          {{"ind_pro_realizado", "0"}, {"cod_periodo", "2025-1"}, {"cod_unidad", "ISIS"},
           {"cod_materia", "ISIS-2304"}, {"id_alum_programa", 902}}},
@@ -339,7 +343,6 @@ TEST_F(MatriculaTest, ACourseMessageIsToldWithoutHoldingTheOffer) {
 TEST_F(MatriculaTest, CoursesThatCannotBeOpenedIgnoreTouches) {
     const struct { const char* name; Json params; Json changes; } cases[] = {
         {"no group offered", kOpenParams, {{"id_grupo", "-1"}, {"msg_cju", "Sin grupos"}}},
-        {"no group offered, as a number", kOpenParams, {{"id_grupo", -1}}},
         {"cannot be opened", kOpenParams, {{"ind_pro_no_realizado", false}, {"msg_cju", "Cerrada"}}},
         {"closed enrollment", kClosedParams, {{"msg_cju", "Cerrada"}}},
     };

@@ -192,7 +192,7 @@ TEST_F(TrafficLightTest, AFailedFilterLeavesTheListEmptyWithoutTheEmptyText) {
     EXPECT_EQ(sim.alerts.open().front().title, "Mensaje");
 }
 
-TEST_F(TrafficLightTest, RowsAreBoundedByRowsReceivedEndRowAndTotalRows) {
+TEST_F(TrafficLightTest, RowsAreBoundedByEndRowAndTheRowsReceived) {
     const auto rows = Json::array({course("A"), course("B"), course("C")});
     const struct { const char* name; Json reply; std::vector<std::string> shown; bool emptyText; } cases[] = {
         {"endRow below the rows", {{"status", 0}, {"totalRows", 3}, {"endRow", 2}, {"response", rows}}, {"A", "B"},
@@ -204,9 +204,14 @@ TEST_F(TrafficLightTest, RowsAreBoundedByRowsReceivedEndRowAndTotalRows) {
          false},
         {"endRow huge", {{"status", 0}, {"totalRows", 3}, {"endRow", 1e300}, {"response", rows}}, {"A", "B", "C"},
          false},
-        {"endRow 0", {{"status", 0}, {"totalRows", 3}, {"endRow", 0}, {"response", rows}}, {}, true},
-        {"totalRows below endRow", {{"status", 0}, {"totalRows", 1}, {"endRow", 3}, {"response", rows}}, {"A"}, false},
+        // endRow, not totalRows, bounds the rows; only a reply without rows gets the empty text.
+        {"endRow 0", {{"status", 0}, {"totalRows", 3}, {"endRow", 0}, {"response", rows}}, {}, false},
+        {"endRow negative", {{"status", 0}, {"totalRows", 3}, {"endRow", -1}, {"response", rows}}, {}, false},
+        {"totalRows below endRow", {{"status", 0}, {"totalRows", 1}, {"endRow", 3}, {"response", rows}},
+         {"A", "B", "C"}, false},
         {"totalRows 0", {{"status", 0}, {"totalRows", 0}, {"endRow", 3}, {"response", rows}}, {}, true},
+        {"totalRows negative", {{"status", 0}, {"totalRows", -4}, {"endRow", 3}, {"response", rows}}, {}, true},
+        {"no response", {{"status", 0}, {"totalRows", 3}, {"endRow", 3}}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
