@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "platform/qt/event_clock.h"
 #include "platform/qt/network_http.h"
@@ -256,6 +260,53 @@ TEST_F(DownloadTest, AnAnswerThatCannotBeWrittenIsReportedAsSuch) {
     EXPECT_TRUE(reply.saveFailed);
     EXPECT_TRUE(QFileInfo(QString::fromStdString(target)).isDir()) << "nothing replaced it";
     EXPECT_EQ(files(), QStringList{}) << "no scraps beside it";
+}
+
+// On the wire a request carries the headers its caller gave, what HTTP itself
+// needs, and our one User-Agent instead of the toolkit's browser-like one.
+// Qt 6.4 adds Accept-Encoding and, when the caller names none, Accept-Language
+// to every request and offers no way to leave them out; they are the only
+// other headers that may appear.
+TEST_F(DownloadTest, EveryRequestCarriesItsOwnHeadersAndOurUserAgentOnly) {
+    http.setUserAgent("TELVA/3.1.31");
+    const std::vector<platform::HttpHeader> intro = {{"Content-Type", "application/json"},
+                                                     {"dataType", "json"},
+                                                     {"Authorization", "Bearer 0123456789abcdef0123456789abcdef"}};
+    const struct {
+        const char* name;
+        HttpRequest request;
+        bool download;
+    } cases[] = {
+        {"standard call", request("POST", server.url("/notf81/srcalumnos/fetch?usuario=abc"), "e30="), false},
+        {"intro colour fetch", {.method = "POST", .url = server.url("/pacf1a/srccolorapp/fetch?app_key=1&json=e30="),
+                                .headers = intro, .body = "e30="}, false},
+        {"photo download", {.method = "GET", .url = server.url("/photo.jpg?width=150")}, true},
+        {"sign-out with a body", request("DELETE", server.url("/core/user/remove?usuario=abc"), "e30="), false},
+    };
+    // Transport headers HTTP needs, and those the test server adds for its handlers.
+    const std::set<std::string> transport = {"host", "connection", "content-length", "remote_addr", "remote_port",
+                                             "local_addr", "local_port"};
+    const std::set<std::string> toolkit = {"accept-encoding", "accept-language"};
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpReply reply = c.download ? roundTrip(c.request, target) : roundTrip(c.request);
+        ASSERT_TRUE(reply.reached()) << reply.errorText;
+        const auto seen = server.seen().back();
+        std::map<std::string, std::string> expected = {{"user-agent", "TELVA/3.1.31 (Linux)"}};
+        for (const auto& header : c.request.headers) expected[lower(header.name)] = header.value;
+        std::map<std::string, std::string> sent;
+        for (const auto& [name, value] : seen.headers) {
+            const auto key = lower(name);
+            if (transport.count(key) || (toolkit.count(key) && !expected.count(key))) continue;
+            sent[key] = value;
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(seen.headers.count("User-Agent"), 1u);
+    }
 }
 
 }  // namespace

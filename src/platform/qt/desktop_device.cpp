@@ -25,7 +25,9 @@ std::string storedIdentifier(const std::string& documentsDir) {
     return id.toStdString();
 }
 
-std::string desktopName() {
+}  // namespace
+
+std::string desktopPlatformName() {
     const QString kernel = QSysInfo::kernelType();
     if (kernel == QLatin1String("linux")) return "Linux";
     if (kernel == QLatin1String("winnt")) return "Windows";
@@ -33,11 +35,9 @@ std::string desktopName() {
     return kernel.isEmpty() ? "Desktop" : kernel.toStdString();
 }
 
-}  // namespace
-
 DesktopDevice::DesktopDevice(const std::string& documentsDir, std::function<DisplayFacts()> display)
     : identifier_(storedIdentifier(documentsDir)),
-      platformName_(desktopName()),
+      platformName_(desktopPlatformName()),
       model_(QSysInfo::prettyProductName().toStdString()),
       display_(std::move(display)) {}
 

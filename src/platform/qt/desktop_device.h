@@ -14,6 +14,9 @@ struct DisplayFacts {
     double dotsPerInch = 96;
 };
 
+// The desktop OS name ("Linux", "Windows", "macOS"), as Device reports it.
+[[nodiscard]] std::string desktopPlatformName();
+
 // Facts of the desktop device. The identifier is a UUID made on the first run
 // and kept in "device-id" in the documents directory, so it stays the same
 // for the install and differs between installs. The platform name is the

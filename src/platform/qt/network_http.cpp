@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include "platform/qt/desktop_device.h"
 #include "platform/qt/event_clock.h"
 
 namespace platform::qt {
@@ -22,18 +23,20 @@ struct NetworkHttp::Pending {
 
 namespace {
 
-QNetworkRequest networkRequest(const HttpRequest& request, Millis timeout) {
+QNetworkRequest networkRequest(const HttpRequest& request, Millis timeout, const QByteArray& userAgent) {
     // fromEncoded keeps the URL's bytes: the user token travels with its
     // "+", "/" and "=" exactly as the service expects them.
     QNetworkRequest out(QUrl::fromEncoded(QByteArray::fromStdString(request.url), QUrl::TolerantMode));
     for (const auto& header : request.headers)
         out.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
+    out.setRawHeader("User-Agent", userAgent);
     out.setTransferTimeout(int(timeout.count()));
     return out;
 }
 
-QNetworkReply* issue(QNetworkAccessManager& manager, const HttpRequest& request, Millis timeout) {
-    const auto net = networkRequest(request, timeout);
+QNetworkReply* issue(QNetworkAccessManager& manager, const HttpRequest& request, Millis timeout,
+                     const QByteArray& userAgent) {
+    const auto net = networkRequest(request, timeout, userAgent);
     const auto body = QByteArray::fromStdString(request.body);
     if (request.method == "GET" && body.isEmpty()) return manager.get(net);
     if (request.method == "POST") return manager.post(net, body);
@@ -77,6 +80,11 @@ void settleDownload(QSaveFile& file, bool writeFailed, HttpReply& out) {
 
 NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
     manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    setUserAgent("TELVA");
+}
+
+void NetworkHttp::setUserAgent(const std::string& product) {
+    userAgent_ = QByteArray::fromStdString(product) + " (" + QByteArray::fromStdString(desktopPlatformName()) + ")";
 }
 
 NetworkHttp::~NetworkHttp() {
@@ -108,7 +116,7 @@ RequestHandle NetworkHttp::download(HttpRequest request, std::string targetPath,
 RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pending> pending) {
     const auto id = nextId_++;
     const Millis timeout = request.timeout.count() > 0 ? request.timeout : defaultTimeout_;
-    QNetworkReply* reply = issue(manager_, request, timeout);
+    QNetworkReply* reply = issue(manager_, request, timeout, userAgent_);
     pending->reply = reply;
     Pending& state = *pending;
     pending_.emplace(id, std::move(pending));

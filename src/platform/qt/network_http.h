@@ -42,6 +42,9 @@ public:
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
     // The time-out of requests that name none (kDefaultTimeout until set).
     void setDefaultTimeout(Millis timeout) { defaultTimeout_ = timeout; }
+    // The product named in the User-Agent of every request ("TELVA/3.1.31");
+    // the platform is added in brackets.
+    void setUserAgent(const std::string& product);
 
 private:
     struct Pending;
@@ -55,6 +58,7 @@ private:
     QObject context_;  // receiver of the queued completions; dies before manager_
     std::uint64_t nextId_ = 1;
     Millis defaultTimeout_ = kDefaultTimeout;
+    QByteArray userAgent_;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
 };
 
