@@ -19,7 +19,8 @@ double deviceFactor(const platform::DeviceInfo& device) {
 
 ScaledTextField newScaledTextField(platform::Services& services, double x, double y, double width, double size) {
     const platform::DeviceInfo device = services.device.info();
-    const double h = services.metrics.capHeight(platform::Font{.size = size});
+    // h: the height of a one-line text showing "X" at that size, its line box.
+    const double h = services.metrics.lineBox(platform::Font{.size = size});
     const double scale = device.contentScaleX > 0 ? device.contentScaleX : 1;
     double d = deviceFactor(device);
     if (!(d > 0)) d = 1;  // a device reporting no width or density must not divide by zero

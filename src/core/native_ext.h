@@ -1,7 +1,7 @@
 #pragma once
 
 // Native text fields sized for a line of text at a given font size, on any
-// device: the field's height is the height of "X" plus a margin, both
+// device: the field's height is the line box of a text "X" plus a margin, both
 // corrected by the device factor.
 
 #include <memory>

@@ -151,8 +151,9 @@ struct TextMetrics {
     virtual ~TextMetrics() = default;
     [[nodiscard]] virtual double width(std::string_view utf8, const Font& font) const = 0;
     [[nodiscard]] virtual double lineHeight(const Font& font) const = 0;
-    // Height of the glyph "X": the scaled text field sizes itself by it.
-    [[nodiscard]] virtual double capHeight(const Font& font) const = 0;
+    // Height of the line box of one line of text (ascent + descent, without
+    // the leading between lines): the scaled text field sizes itself by it.
+    [[nodiscard]] virtual double lineBox(const Font& font) const = 0;
 };
 
 // Pixel size of an image file in the resource directory; zero when unknown.

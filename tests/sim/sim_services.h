@@ -164,7 +164,7 @@ class FixedMetrics final : public platform::TextMetrics {
 public:
     [[nodiscard]] double width(std::string_view utf8, const platform::Font& font) const override;
     [[nodiscard]] double lineHeight(const platform::Font& font) const override { return font.size * 1.2; }
-    [[nodiscard]] double capHeight(const platform::Font& font) const override { return font.size * 0.7; }
+    [[nodiscard]] double lineBox(const platform::Font& font) const override { return font.size * 1.15; }
 };
 
 // ---- Image sizes from PNG / JPEG headers in the resource directory; 0 × 0 otherwise ----

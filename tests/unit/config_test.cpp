@@ -62,11 +62,11 @@ TEST(NativeExtTest, ScaledFieldHeightAndFontFollowScaleAndDevice) {
     sim.device.setContentScale(0.5, 0.5);
     auto scaled = core::nativeExt::newScaledTextField(sim.services(), 384, 600, 500, 40);
     ASSERT_TRUE(scaled.field);
-    const double capHeight = sim.metrics.capHeight(platform::Font{.size = 40});
     EXPECT_DOUBLE_EQ(scaled.fontSize, 40 / 0.5 / 2);
     // The node holds the size in content units, so the window scales it like the rest of the content.
     EXPECT_DOUBLE_EQ(scaled.field->fontSize(), 40);
-    EXPECT_EQ(scaled.field->size(), (platform::Size{500, capHeight + 20 * 0.5 * 2}));
+    // h is the line box of "X" at size 40 (ascent + descent: 46 in the simulation), not its cap height.
+    EXPECT_EQ(scaled.field->size(), (platform::Size{500, 40 * 1.15 + 20 * 0.5 * 2}));
     EXPECT_DOUBLE_EQ(scaled.field->x(), 384);
     EXPECT_DOUBLE_EQ(scaled.field->anchorX(), 0.5);
 }

@@ -43,7 +43,10 @@ double FontMetrics::width(std::string_view utf8, const Font& font) const {
 
 double FontMetrics::lineHeight(const Font& font) const { return measures(font.bold).lineSpacing() * perUnit(font); }
 
-double FontMetrics::capHeight(const Font& font) const { return measures(font.bold).capHeight() * perUnit(font); }
+double FontMetrics::lineBox(const Font& font) const {
+    const QFontMetricsF& m = measures(font.bold);
+    return (m.ascent() + m.descent()) * perUnit(font);
+}
 
 double FontMetrics::ascent(const Font& font) const { return measures(font.bold).ascent() * perUnit(font); }
 

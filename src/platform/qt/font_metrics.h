@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] double width(std::string_view utf8, const Font& font) const override;
     [[nodiscard]] double lineHeight(const Font& font) const override;
-    [[nodiscard]] double capHeight(const Font& font) const override;
+    [[nodiscard]] double lineBox(const Font& font) const override;
     [[nodiscard]] double ascent(const Font& font) const;
 
     // The reference font to paint with after scaling the painter by
