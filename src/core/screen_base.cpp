@@ -54,6 +54,7 @@ platform::ImageButton& ScreenBase::addBackButton(std::string target, Json params
     button.onTap = [this, target = std::move(target), params = std::move(params), transition] {
         open(target, transition, params);
     };
+    setBackButton(&button);  // the desktop's back keys tap it
     return button;
 }
 
@@ -135,8 +136,8 @@ bool ScreenBase::open(const std::string& identifier, platform::Transition transi
 platform::RequestHandle ScreenBase::send(const util::Call& call, std::function<void(const platform::HttpReply&)> done) {
     // The handler holds the screen: a reply after the screen was left is still
     // handled (its alerts shown) while the view is detached.
-    return client().send(call, [self = shared_from_this(), done = std::move(done)](platform::HttpReply reply) {
-        done(reply);
+    return client().send(call, [self = shared_from_this(), client = &client(), done = std::move(done)](platform::HttpReply reply) {
+        client->handleReplyOf(self.get(), [&] { done(reply); });
     });
 }
 

@@ -99,6 +99,10 @@ struct DeviceInfo {
     double contentScaleX = 1;   // content units per screen pixel
     double contentScaleY = 1;
     RectF visibleArea{0, 0, kContentWidth, kContentHeight};  // content units
+    // A keyboard that appears over the content when a text field takes the
+    // focus (phones, tablets): forms lift their fields above it. A desktop
+    // has none, and starts each form with the focus in its first field.
+    bool onScreenKeyboard = true;
 };
 
 struct Device {

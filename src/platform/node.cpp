@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/focus.h"
 #include "platform/stage.h"
 
 namespace platform {
@@ -43,6 +44,7 @@ Node::~Node() {
     // on the way out still finds an intact chain of parents.
     while (!children_.empty()) children_.pop_back();
     if (capturedBy_) capturedBy_->forget(*this);
+    if (focusedBy_) focusedBy_->forget(*this);
     --gLiveNodes;
 }
 
@@ -453,6 +455,9 @@ void TextField::setFocus(bool focus) {
 void TextField::userFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
+    // The one focus follows a field the user clicked into, before the screen
+    // hears of it (its handler may move the focus on).
+    if (Stage* s = stage()) s->focus().fieldFocused(*this, focused);
     if (onEvent) onEvent({focused ? FieldPhase::Began : FieldPhase::Ended, text_});
 }
 
@@ -462,7 +467,12 @@ void TextField::userEdited(std::string text) {
 }
 
 void TextField::userSubmitted() {
+    // Asked before the screen's own handler runs, which may take this field
+    // away; the screen's submit button is tapped after it.
+    Stage* s = stage();
+    const bool submits = s && s->focus().submits(*this);
     if (onEvent) onEvent({FieldPhase::Submitted, text_});
+    if (submits) s->focus().submit(s->lastInputTime());
 }
 
 }  // namespace platform

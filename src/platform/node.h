@@ -16,6 +16,7 @@
 
 namespace platform {
 
+class Focus;
 class Stage;
 
 enum class NodeKind { Group, Rect, Image, Text, Line, TextField };
@@ -92,6 +93,17 @@ public:
     void setHitEnabled(bool enabled) { hitEnabled_ = enabled; }
     [[nodiscard]] bool hitEnabled() const { return hitEnabled_; }
     [[nodiscard]] virtual bool hitTest(Point local) const;
+    // Wheel and touchpad scrolling, in content units (positive: the content
+    // moves up, as a finger dragging upwards moves it). Stage::wheel offers
+    // it to the topmost shown node under the pointer that has a handler; the
+    // handler returns true when it scrolled.
+    std::function<bool(double dy)> onWheel;
+
+    // ---- focus: an actionable node is a place the focus stops at, and
+    // Enter / Space taps it (see Focus). Widgets that react say so
+    // themselves; a screen marks any other node it made tappable.
+    void setActionable(bool actionable) { actionable_ = actionable; }
+    [[nodiscard]] virtual bool actionable() const { return actionable_; }
 
     // ---- animations owned by the node die with it
     Animation& addAnimation(std::unique_ptr<Animation> animation);
@@ -105,6 +117,7 @@ protected:
 
 private:
     friend class Stage;
+    friend class Focus;
     void adopt(std::unique_ptr<Node> child);
     void notifyAttached(Stage* stage);
     [[nodiscard]] Point toParent(Point local) const;
@@ -113,11 +126,12 @@ private:
     Node* parent_ = nullptr;
     Stage* stage_ = nullptr;  // set only on the stage's root
     Stage* capturedBy_ = nullptr;  // the stage routing a touch to this node, so it can forget us
+    Focus* focusedBy_ = nullptr;   // the focus resting on this node, so it can forget us
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Animation>> animations_;
     double x_ = 0, y_ = 0, anchorX_ = 0, anchorY_ = 0, rotation_ = 0, scale_ = 1, alpha_ = 1;
     Size size_;
-    bool visible_ = true, clip_ = false, hitEnabled_ = true;
+    bool visible_ = true, clip_ = false, hitEnabled_ = true, actionable_ = false;
     std::string name_;
 };
 
@@ -276,6 +290,8 @@ public:
     [[nodiscard]] std::uint64_t focusRequest() const { return focusRequest_; }  // bumps on every setFocus
 
     std::function<void(const FieldEvent&)> onEvent;
+
+    [[nodiscard]] bool actionable() const override { return true; }
 
     // ---- backend side
     void userFocused(bool focused);

@@ -31,6 +31,16 @@ public:
     [[nodiscard]] bool attached() const { return attached_; }
     [[nodiscard]] const std::string& identifier() const { return identifier_; }
 
+    // ---- what the keys do here (see Focus). Back (Escape, Alt+Left, the
+    // mouse's back button) taps backButton(); a screen with panels of its own
+    // overrides it to close the open one first. Return in one of the
+    // screen's text fields taps submitButton() after the field's own handler.
+    // Null: the key does nothing here.
+    [[nodiscard]] virtual Node* backButton() const { return backButton_; }
+    [[nodiscard]] virtual Node* submitButton() const { return submitButton_; }
+    void setBackButton(Node* button) { backButton_ = button; }
+    void setSubmitButton(Node* button) { submitButton_ = button; }
+
     [[nodiscard]] static long liveScreens();
 
 private:
@@ -40,6 +50,8 @@ private:
     Group* root_;
     bool attached_ = false;
     std::string identifier_;
+    Node* backButton_ = nullptr;    // owned by the root
+    Node* submitButton_ = nullptr;  // owned by the root
 };
 
 }  // namespace platform

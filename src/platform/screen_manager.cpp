@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "platform/animation.h"
+#include "platform/focus.h"
 #include "platform/metrics.h"
 #include "platform/runtime.h"
+#include "platform/interfaces.h"
 #include "platform/services.h"
 #include "platform/stage.h"
 
@@ -43,6 +45,7 @@ ScreenManager::~ScreenManager() {
         detach(*s);
     }
     services_.stage.setInputBlocked(false);
+    services_.stage.focus().setScreen(nullptr);
 }
 
 std::string ScreenManager::unknownLine(const std::string& identifier) {
@@ -72,12 +75,16 @@ bool ScreenManager::open(const std::string& identifier, Transition transition, J
         return false;
     }
     screen->identifier_ = identifier;
+    built_ = screen.get();
     screen->build();
+    built_ = nullptr;
     building_ = false;
 
     services_.stage.screenLayer().add(std::move(screen->owned_));
     screen->attached_ = true;
     previous_ = std::exchange(current_, std::move(screen));
+    services_.stage.focus().setScreen(current_.get());
+    showBusy();
     start(transition);
     return true;
 }
@@ -111,7 +118,26 @@ void ScreenManager::finish() {
         // is still on the stack: let it unwind before the screen can die.
         if (!animated) services_.runtime.post(Millis{0}, [keep = std::move(old)] {});
     }
+    if (current_ && !services_.device.info().onScreenKeyboard) services_.stage.focus().focusFirstField();
     if (onShown) onShown(currentIdentifier());
+}
+
+void ScreenManager::setBusy(Screen* owner, bool on) {
+    if (!owner) {
+        busyWithoutOwner_ = on;
+        if (!on) busyOwner_.reset();
+    } else if (on) {
+        busyOwner_ = owner->weak_from_this();
+        busyWithoutOwner_ = false;
+    } else if (busyOwner_.lock().get() == owner) {
+        busyOwner_.reset();
+    }
+    showBusy();
+}
+
+void ScreenManager::showBusy() {
+    const auto owner = busyOwner_.lock();
+    services_.alerts.setBusy(busyWithoutOwner_ || (owner && owner == current_));
 }
 
 void ScreenManager::detach(Screen& screen) {

@@ -52,6 +52,14 @@ public:
     [[nodiscard]] bool transitioning() const { return transitioning_; }
     [[nodiscard]] Screen* current() const { return current_.get(); }
     [[nodiscard]] std::string currentIdentifier() const;
+    // The screen being built, else the current one (null before the first).
+    [[nodiscard]] Screen* active() const { return built_ ? built_ : current_.get(); }
+
+    // ---- the busy indicator belongs to the screen that switched it on: it
+    // shows while that screen is the current one, goes when it is left, and
+    // only its owner (or a caller naming no screen) switches it off.
+    void setBusy(Screen* owner, bool on);
+
     // Fires after every completed transition with the new identifier.
     std::function<void(const std::string&)> onShown;
 
@@ -63,10 +71,14 @@ private:
     void start(Transition transition);
     void finish();
     void detach(Screen& screen);
+    void showBusy();
 
     Services& services_;
     ScreenRegistry& registry_;
     std::shared_ptr<Screen> current_, previous_;
+    Screen* built_ = nullptr;  // while its build() runs
+    std::weak_ptr<Screen> busyOwner_;  // weak: an address may be reused by a later screen
+    bool busyWithoutOwner_ = false;
     bool transitioning_ = false, building_ = false;
 };
 

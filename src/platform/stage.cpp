@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "platform/focus.h"
+
 namespace platform {
 
 Stage::Stage(const TextMetrics& metrics, const ImageInfo& images)
-    : metrics_(metrics), images_(images), root_(std::make_unique<Group>()) {
+    : metrics_(metrics), images_(images), focus_(std::make_unique<Focus>(*this)), root_(std::make_unique<Group>()) {
     root_->stage_ = this;
     root_->setName("stage");
     screens_ = &root_->add(std::make_unique<Group>());
@@ -18,6 +20,7 @@ Stage::~Stage() {
     release();
     // Reset in the body, while our fields are alive: dying nodes call forget().
     root_.reset();
+    focus_.reset();
 }
 
 // ---- input ------------------------------------------------------------------------
@@ -32,8 +35,10 @@ void Stage::setInputBlocked(bool blocked) {
 }
 
 void Stage::touch(TouchPhase phase, Point pos, Millis time) {
+    noteInput(time);
     if (inputBlocked_) return;
     if (phase == TouchPhase::Began) {
+        focus_->touched();
         if (captured_) {
             Node& node = *captured_;
             release();
@@ -68,6 +73,31 @@ bool Stage::dispatchBegan(Node& node, Point parentPoint, const Touch& touch) {
     if (deliver(node, touch)) return true;
     if (captured_ == &node) release();
     return false;
+}
+
+Node* Stage::touchTargetAt(Point pos) const { return probe(*root_, pos, false); }
+
+bool Stage::wheel(Point pos, double dy) {
+    if (inputBlocked_ || dy == 0) return false;
+    for (Node* n = probe(*root_, pos, true); n; n = n->parent()) {
+        if (!n->onWheel) continue;
+        const auto handler = n->onWheel;  // a copy: the handler may rebuild the tree
+        if (handler(dy)) return true;
+    }
+    return false;
+}
+
+// The same walk as dispatchBegan, without delivering: later children first,
+// a child before its parent, clips respected.
+Node* Stage::probe(Node& node, Point parentPoint, bool wheel) const {
+    if (!node.visible() || !node.hitEnabled()) return nullptr;
+    const Point local = node.toLocal(parentPoint);
+    if (node.clip() && !node.hitTest(local)) return nullptr;
+    for (std::size_t i = node.children_.size(); i-- > 0;) {
+        if (Node* found = probe(*node.children_[i], local, wheel)) return found;
+    }
+    const bool handles = wheel ? bool(node.onWheel) : bool(node.onTouch);
+    return handles && node.hitTest(local) ? &node : nullptr;
 }
 
 bool Stage::deliver(Node& node, const Touch& touch) {

@@ -5,6 +5,7 @@
 // hit-testing, tracks whether anything changed since the last paint, and
 // gives nodes the text metrics and image sizes of the platform.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,8 @@
 #include "platform/node.h"
 
 namespace platform {
+
+class Focus;
 
 class Stage {
 public:
@@ -25,6 +28,10 @@ public:
     [[nodiscard]] Group& screenLayer() { return *screens_; }
     [[nodiscard]] Group& overlayLayer() { return *overlay_; }
 
+    // ---- the one focus of the keyboard and assistive tools
+    [[nodiscard]] Focus& focus() { return *focus_; }
+    [[nodiscard]] const Focus& focus() const { return *focus_; }
+
     // ---- platform facts for nodes
     [[nodiscard]] const TextMetrics& metrics() const { return metrics_; }
     [[nodiscard]] const ImageInfo& images() const { return images_; }
@@ -36,6 +43,17 @@ public:
     // under way is cancelled.
     void touch(TouchPhase phase, Point pos, Millis time);
     void setInputBlocked(bool blocked);
+    // The topmost node that a touch beginning at `pos` would be offered to
+    // first (shown, hit-enabled, with a touch handler, inside its clips);
+    // null when none. Nothing is delivered.
+    [[nodiscard]] Node* touchTargetAt(Point pos) const;
+    // Wheel / touchpad scrolling at `pos` (content units): offered to the
+    // topmost shown node under it that has onWheel, then to its ancestors,
+    // until one scrolls. False when nothing did (or input is blocked).
+    bool wheel(Point pos, double dy);
+    // The runtime time of the latest input (touch, key, wheel) the stage saw.
+    [[nodiscard]] Millis lastInputTime() const { return lastInput_; }
+    void noteInput(Millis time) { lastInput_ = std::max(lastInput_, time); }
     [[nodiscard]] bool inputBlocked() const { return inputBlocked_; }
     [[nodiscard]] Node* captured() const { return captured_; }
 
@@ -52,16 +70,19 @@ private:
     friend class Node;
     void forget(Node& node);  // the node dies: it no longer receives touches
     bool dispatchBegan(Node& node, Point parentPoint, const Touch& touch);
+    [[nodiscard]] Node* probe(Node& node, Point parentPoint, bool wheel) const;
     bool deliver(Node& node, const Touch& touch);
     void release();
 
     const TextMetrics& metrics_;
     const ImageInfo& images_;
+    std::unique_ptr<Focus> focus_;  // before the tree: dying nodes tell it
     std::unique_ptr<Group> root_;
     Group* screens_ = nullptr;
     Group* overlay_ = nullptr;
     Node* captured_ = nullptr;  // receives the rest of the touch that it began
     Point touchStart_;
+    Millis lastInput_{0};
     bool dirty_ = true, inputBlocked_ = false;
 };
 

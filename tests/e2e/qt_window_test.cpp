@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "platform/animation.h"
@@ -96,7 +95,7 @@ TEST_F(WindowTest, PressOnTheBarsIsNoTouch) {
     EXPECT_TRUE(touches.empty());
 }
 
-TEST_F(WindowTest, PaintsTheContentLetterboxedWithDarkBars) {
+TEST_F(WindowTest, PaintsTheContentLetterboxedWithCalmBars) {
     resize(1200, 800);
     auto& red = stage().screenLayer().add(std::make_unique<platform::Rect>(768, 683, platform::Color::rgb(220, 0, 0)));
     auto& half = stage().screenLayer().add(std::make_unique<platform::Rect>(768, 683, platform::Color::rgb(0, 0, 255)));
@@ -108,7 +107,9 @@ TEST_F(WindowTest, PaintsTheContentLetterboxedWithDarkBars) {
     const QImage image = grab();
     const auto at = [&](Point p) { return pixel(image, expectedWindowPoint({1200, 800}, p)); };
     const QColor bar = pixel(image, {20, 400});
-    EXPECT_LT(bar.lightness(), 40) << "bars are dark";
+    EXPECT_GT(bar.lightness(), 150) << "bars are a light neutral grey, not black";
+    EXPECT_LT(bar.lightness(), 245) << "and still tell the content's white from the bars";
+    EXPECT_LT(bar.hslSaturation(), 40) << "neutral";
     EXPECT_EQ(pixel(image, {1180, 400}), bar);
     EXPECT_EQ(at({384, 300}), QColor(220, 0, 0));
     EXPECT_EQ(at({50, 50}), QColor(220, 0, 0)) << "a hidden node draws nothing";
@@ -161,38 +162,6 @@ TEST_F(WindowTest, OneShotTimerFiresWithoutFrames) {
     EXPECT_TRUE(e2e::waitUntil([&] { return fired; }));
 }
 
-TEST_F(WindowTest, EscapeAndAltLeftAreTheBackKey) {
-    std::vector<std::string> heard;
-    auto older = services().keys.onKey([&](platform::Key) {
-        heard.push_back("older");
-        return true;
-    });
-    bool newerTakes = false;
-    auto newer = services().keys.onKey([&](platform::Key k) {
-        heard.push_back(k == platform::Key::Back ? "newer back" : "newer other");
-        return newerTakes;
-    });
-    const struct {
-        const char* name;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        bool newerTakes;
-        std::vector<std::string> heard;
-    } cases[] = {
-        {"escape, newest handler declines", Qt::Key_Escape, Qt::NoModifier, false, {"newer back", "older"}},
-        {"alt+left, newest handler takes it", Qt::Key_Left, Qt::AltModifier, true, {"newer back"}},
-        {"left alone is no back key", Qt::Key_Left, Qt::NoModifier, true, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        heard.clear();
-        newerTakes = c.newerTakes;
-        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
-        QCoreApplication::sendEvent(&window(), &press);
-        EXPECT_EQ(heard, c.heard);
-    }
-}
-
 TEST_F(WindowTest, DeviceReportsTheDesktopAndTheContentScale) {
     resize(400, 1366);
     const auto info = services().device.info();
@@ -203,7 +172,16 @@ TEST_F(WindowTest, DeviceReportsTheDesktopAndTheContentScale) {
     EXPECT_NEAR(info.contentScaleX, 768.0 / (400 * ratio), 1e-9) << "content units per device pixel";
     EXPECT_EQ(info.contentScaleX, info.contentScaleY);
     EXPECT_EQ(info.visibleArea, (platform::RectF{0, 0, 768, 1366}));
+    EXPECT_FALSE(info.onScreenKeyboard) << "a desktop has no keyboard over the content, so no form lifts";
     EXPECT_GT(info.density, 0);
+}
+
+TEST_F(WindowTest, KeepsAMinimumSizeAtWhichTextsStayLegible) {
+    EXPECT_EQ(window().minimumSize(), QSize(360, 640));
+    window().resize(200, 300);
+    e2e::settle();
+    EXPECT_GE(window().width(), 360);
+    EXPECT_GE(window().height(), 640);
 }
 
 TEST(DeviceIdentifierTest, StaysTheSameForTheInstall) {

@@ -149,6 +149,30 @@ void Sim::applyFocusRequests() {
     if (!asked.empty()) advance(0);
 }
 
+bool Sim::key(platform::InputKey key) {
+    const bool down = keyDown(key);
+    const bool up = keyUp(key);
+    return down || up;
+}
+
+bool Sim::keyDown(platform::InputKey key) {
+    const bool acted = keys_.keyDown(key, clock.now());
+    settle();
+    return acted;
+}
+
+bool Sim::keyUp(platform::InputKey key) {
+    const bool acted = keys_.keyUp(key, clock.now());
+    settle();
+    return acted;
+}
+
+bool Sim::wheel(platform::Point at, double dy) {
+    const bool acted = keys_.wheel(at, dy, clock.now());
+    settle();
+    return acted;
+}
+
 void Sim::finishTransition() {
     for (int guard = 0; manager_.transitioning() && guard < 1000; ++guard) advance(kFrameMs);
     EXPECT_FALSE(manager_.transitioning()) << "the transition never ended";

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/key_input.h"
 #include "platform/node.h"
 #include "platform/runtime.h"
 #include "platform/screen_manager.h"
@@ -105,6 +106,13 @@ public:
     void cancelTouch();
     // Finger down at `from`, `steps` moves over `ms` of virtual time, up at `to`.
     void drag(platform::Point from, platform::Point to, int steps = 10, long ms = 160);
+    // A desktop key pressed and released (as the window maps its keys), or
+    // only half of that; the wheel at a point (content units, positive:
+    // the content moves up). Each settles and returns whether it acted.
+    bool key(platform::InputKey key);
+    bool keyDown(platform::InputKey key);
+    bool keyUp(platform::InputKey key);
+    bool wheel(platform::Point at, double dy);
 
     // ---- what is visible: shown on the stage, not fully transparent, and
     // inside every clipping ancestor and the content area.
@@ -135,6 +143,7 @@ private:
     platform::ScreenRegistry registry_;
     platform::Services services_;
     platform::ScreenManager manager_{services_, registry_};
+    platform::KeyInput keys_{stage_, app};
     platform::Point finger_;
     std::map<const platform::TextField*, std::uint64_t> focusSeen_;  // compared, never dereferenced
 };

@@ -1,8 +1,11 @@
 #include "core/util/client.h"
 
+#include <utility>
+
 #include "core/util/json_reader.h"
 #include "core/util/store.h"
 #include "core/util/values.h"
+#include "platform/screen_manager.h"
 #include "platform/services.h"
 
 namespace core::util {
@@ -70,7 +73,15 @@ platform::RequestHandle Client::send(const Call& call, std::function<void(platfo
     return services_.http.send(request(call), std::move(done));
 }
 
-void Client::setBusy(bool on) { services_.alerts.setBusy(on); }
+void Client::setBusy(bool on) {
+    services_.screens.setBusy(replying_ ? replying_ : services_.screens.active(), on);
+}
+
+void Client::handleReplyOf(platform::Screen* screen, const std::function<void()>& handle) {
+    const auto outer = std::exchange(replying_, screen);
+    handle();
+    replying_ = outer;
+}
 
 // ---- replies
 

@@ -20,6 +20,7 @@
 #include "platform/json.h"
 
 namespace platform {
+class Screen;
 struct Services;
 }
 
@@ -103,7 +104,11 @@ public:
     [[nodiscard]] platform::HttpRequest request(const Call& call) const;
     // Sends request(call); `done` gets the raw reply (run validateResponse on it).
     platform::RequestHandle send(const Call& call, std::function<void(platform::HttpReply)> done);
-    void setBusy(bool on);  // the activity indicator
+    // The activity indicator of the screen whose reply is being handled
+    // (handleReplyOf), else of the screen being built or shown.
+    void setBusy(bool on);
+    // Runs `handle` as the handling of a reply to `screen`'s request.
+    void handleReplyOf(platform::Screen* screen, const std::function<void()>& handle);
 
     // ---- replies
     // `closed` (optional) runs when the alert raised for a failure is closed
@@ -126,6 +131,7 @@ public:
 private:
     platform::Services& services_;
     Store& store_;
+    platform::Screen* replying_ = nullptr;  // whose reply is being handled
 };
 
 // ---- refusals

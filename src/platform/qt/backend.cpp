@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/key_input.h"
 #include "platform/qt/app_control.h"
 #include "platform/qt/console_log.h"
 #include "platform/qt/content_window.h"
@@ -31,14 +32,17 @@ struct Backend::Parts {
         : clock(runtime),
           images(dirs.resourceDir()),
           stage(metrics, images),
-          window(stage, clock, images, metrics, keys),
+          input(stage, app),
+          window(stage, clock, images, metrics, input),
           frames(runtime, clock, stage, window),
           http(clock),
           alerts(window, clock, runtime, stage),
           reachability(clock),
           device(dirs.documentsDir(), [this] { return window.display(); }),
           services{runtime, stage, screens, http, alerts, reachability, device, dirs, keys, app, log, metrics},
-          screens(services, registry) {}
+          screens(services, registry) {
+        window.onClose = [this] { app.requestExit(); };
+    }
 
     Runtime runtime;
     EventClock clock;
@@ -49,6 +53,7 @@ struct Backend::Parts {
     Stage stage;
     KeyDispatch keys;
     AppControl app;
+    KeyInput input;
     ContentWindow window;
     FrameScheduler frames;
     NetworkHttp http;

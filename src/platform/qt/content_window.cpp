@@ -1,14 +1,19 @@
 #include "platform/qt/content_window.h"
 
+#include <optional>
+
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 
+#include "platform/focus.h"
+#include "platform/metrics.h"
 #include "platform/qt/event_clock.h"
-#include "platform/qt/key_dispatch.h"
 #include "platform/stage.h"
 
 namespace platform::qt {
@@ -16,17 +21,56 @@ namespace {
 
 QColor qColor(Color c) { return QColor(c.r, c.g, c.b, c.a); }
 
-bool backKey(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Escape) return true;
-    return event.key() == Qt::Key_Left && event.modifiers().testFlag(Qt::AltModifier);
+constexpr double kRingWidth = 5, kRingRadius = 10;  // content units
+// One notch of a wheel without pixel deltas (120 eighths of a degree).
+constexpr double kUnitsPerNotch = metrics::kRowHeight;
+
+// The desktop's keys as KeyInput knows them. In a native editor the keys
+// that edit text stay with the editor: Return (its own submit), Space,
+// Backspace, Home / End and the arrows.
+std::optional<InputKey> inputKey(const QKeyEvent& event, bool inField) {
+    const auto mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool plain = mods == Qt::NoModifier;
+    switch (event.key()) {
+        case Qt::Key_Tab:
+            if (plain) return InputKey::Tab;
+            if (mods == Qt::ShiftModifier) return InputKey::BackTab;
+            return std::nullopt;
+        case Qt::Key_Backtab: return InputKey::BackTab;
+        case Qt::Key_Escape: return InputKey::Back;
+        case Qt::Key_Left:
+            if (mods == Qt::AltModifier) return InputKey::Back;
+            break;
+        case Qt::Key_Back: return InputKey::Back;
+        case Qt::Key_Q:
+            if (mods == Qt::ControlModifier) return InputKey::Quit;
+            return std::nullopt;
+        case Qt::Key_PageUp: return InputKey::PageUp;
+        case Qt::Key_PageDown: return InputKey::PageDown;
+        default: break;
+    }
+    if (inField || !plain) return std::nullopt;
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return InputKey::Enter;
+        case Qt::Key_Space: return InputKey::Space;
+        case Qt::Key_Backspace: return InputKey::Back;
+        case Qt::Key_Up: return InputKey::Up;
+        case Qt::Key_Down: return InputKey::Down;
+        case Qt::Key_Home: return InputKey::Home;
+        case Qt::Key_End: return InputKey::End;
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
 
 ContentWindow::ContentWindow(Stage& stage, EventClock& clock, const ImageCache& images, const FontMetrics& metrics,
-                             KeyDispatch& keys)
-    : stage_(stage), clock_(clock), keys_(keys), painter_(images, metrics), fields_(*this, stage, clock, metrics) {
+                             KeyInput& input)
+    : stage_(stage), clock_(clock), input_(input), painter_(images, metrics), fields_(*this, stage, clock, metrics) {
     setWindowTitle(QStringLiteral("TELVA"));
+    setMinimumSize(kMinimumSize);
+    fields_.onKey = [this](QKeyEvent& event) { return key(event, true); };
     // Clicking the content leaves the focus in a text field, as tapping
     // beside a native field does; keys still reach us through the editors.
     setFocusPolicy(Qt::NoFocus);
@@ -82,7 +126,20 @@ void ContentWindow::paintEvent(QPaintEvent*) {
     painter.translate(t.offset);
     painter.scale(t.scale, t.scale);
     painter_.paint(painter, stage_.root());
+    paintRing(painter);
     ++framesPainted_;
+}
+
+void ContentWindow::paintRing(QPainter& painter) const {
+    const auto ring = stage_.focus().ring();
+    if (!ring) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(qColor(kRing), kRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    // Drawn just inside the box, so a row's ring is not cut by its list's clip.
+    const double inset = kRingWidth / 2;
+    painter.drawRoundedRect(QRectF(ring->x + inset, ring->y + inset, ring->width - 2 * inset, ring->height - 2 * inset),
+                            kRingRadius, kRingRadius);
 }
 
 void ContentWindow::resizeEvent(QResizeEvent* event) {
@@ -101,6 +158,11 @@ void ContentWindow::touch(TouchPhase phase, QPointF windowPos) {
 }
 
 void ContentWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton) {
+        clock_.sync();
+        input_.keyDown(InputKey::Back, clock_.now());
+        return;
+    }
     if (event->button() != Qt::LeftButton || touching_) return;
     if (!transform().contentArea().contains(event->position())) return;  // a press on the bars
     touching_ = true;
@@ -117,13 +179,45 @@ void ContentWindow::mouseReleaseEvent(QMouseEvent* event) {
     touch(TouchPhase::Ended, event->position());
 }
 
-void ContentWindow::keyPressEvent(QKeyEvent* event) {
-    if (!backKey(*event) || event->isAutoRepeat()) {
-        QWidget::keyPressEvent(event);
-        return;
+// Tab never reaches keyPressEvent (QWidget::event moves the focus itself), so
+// the keys are taken here.
+bool ContentWindow::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        if (key(static_cast<QKeyEvent&>(*event), false)) return true;
     }
+    return QWidget::event(event);
+}
+
+bool ContentWindow::key(QKeyEvent& event, bool inField) {
+    const auto mapped = inputKey(event, inField);
+    if (!mapped) return false;
     clock_.sync();
-    if (!keys_.dispatch(Key::Back)) event->ignore();
+    // Holding Enter, Space, a back key or Ctrl+Q acts once; Tab, the arrows
+    // and the page keys repeat.
+    const bool once = *mapped == InputKey::Enter || *mapped == InputKey::Space || *mapped == InputKey::Back ||
+                      *mapped == InputKey::Quit;
+    if (event.isAutoRepeat() && once) return true;
+    if (event.type() == QEvent::KeyPress) input_.keyDown(*mapped, clock_.now());
+    else input_.keyUp(*mapped, clock_.now());
+    event.accept();
+    return true;
+}
+
+void ContentWindow::wheelEvent(QWheelEvent* event) {
+    const ContentTransform t = transform();
+    // Pixel deltas (touchpads) scroll by exactly what the fingers moved;
+    // wheel notches by a row each.
+    const QPoint pixels = event->pixelDelta();
+    const double dy =
+        !pixels.isNull() ? -double(pixels.y()) / t.scale : -event->angleDelta().y() / 120.0 * kUnitsPerNotch;
+    clock_.sync();
+    input_.wheel(t.toContent(event->position()), dy, clock_.now());
+    event->accept();
+}
+
+void ContentWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (onClose) onClose();
 }
 
 void ContentWindow::changeEvent(QEvent* event) {

@@ -53,6 +53,7 @@ DeviceInfo DesktopDevice::info() const {
         .contentScaleX = unitsPerPixel,
         .contentScaleY = unitsPerPixel,
         .visibleArea = RectF{0, 0, kContentWidth, kContentHeight},
+        .onScreenKeyboard = false,
     };
 }
 

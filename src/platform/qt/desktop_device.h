@@ -21,7 +21,8 @@ struct DisplayFacts {
 // and kept in "device-id" in the documents directory, so it stays the same
 // for the install and differs between installs. The platform name is the
 // desktop OS name ("Linux", "Windows", "macOS"): none of the mobile names, so
-// the scaled text field uses a device factor of 1.
+// the scaled text field uses a device factor of 1. A desktop has no
+// on-screen keyboard, so forms never lift their fields.
 class DesktopDevice final : public Device {
 public:
     DesktopDevice(const std::string& documentsDir, std::function<DisplayFacts()> display);

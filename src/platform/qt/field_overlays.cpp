@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRegion>
@@ -20,8 +21,15 @@ class FieldEditor final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     std::function<void(bool)> onFocus;
+    std::function<bool(QKeyEvent&)> onKey;
 
 protected:
+    // Before QWidget::event, which would move the focus on Tab by itself.
+    bool event(QEvent* event) override {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && onKey && onKey(static_cast<QKeyEvent&>(*event))) return true;
+        return QLineEdit::event(event);
+    }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         if (userFocusChange(event->reason()) && onFocus) onFocus(true);
@@ -140,6 +148,7 @@ std::unique_ptr<FieldOverlays::Entry> FieldOverlays::makeEntry(const TextField* 
     });
     QObject::connect(&editor, &QLineEdit::returnPressed,
                      [this, field] { report(field, [](TextField& f) { f.userSubmitted(); }); });
+    editor.onKey = [this](QKeyEvent& event) { return onKey && onKey(event); };
     editor.onFocus = [this, field](bool focused) {
         report(field, [focused](TextField& f) { f.userFocused(focused); });
     };

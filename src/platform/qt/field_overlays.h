@@ -8,6 +8,7 @@
 
 #include "platform/qt/content_transform.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace platform {
@@ -40,6 +41,9 @@ public:
 
     // Matches the editors to the tree: creates, moves, updates and drops them.
     void sync(const ContentTransform& transform);
+    // Offered every key pressed or released in an editor before the editor
+    // sees it (Tab, the back keys…); true takes it from the editor.
+    std::function<bool(QKeyEvent&)> onKey;
 
     // ---- for tests
     [[nodiscard]] QWidget* editorFor(const TextField& field) const;

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/alert_rules.h"
+#include "platform/qt/content_window.h"
 #include "platform/qt/event_clock.h"
 #include "platform/stage.h"
 #include "platform/widgets/activity_indicator.h"
 
 namespace platform::qt {
 
-MessageBoxAlerts::MessageBoxAlerts(QWidget& parent, EventClock& clock, Runtime& runtime, Stage& stage)
-    : parent_(parent),
+namespace {
+constexpr double kTextUnits = 30;       // alert text size, content units
+constexpr int kSmallestText = 11;       // pixels: legible in the smallest window
+constexpr double kWidthOfWindow = 0.9;  // a box is at most this part of the window's width
+}  // namespace
+
+MessageBoxAlerts::MessageBoxAlerts(ContentWindow& window, EventClock& clock, Runtime& runtime, Stage& stage)
+    : window_(window),
       clock_(clock),
       spinner_(&stage.overlayLayer().add(std::make_unique<ActivityIndicator>(runtime))) {
     spinner_->setPosition(kContentWidth / 2, kContentHeight / 2);
@@ -24,28 +33,63 @@ MessageBoxAlerts::~MessageBoxAlerts() = default;
 
 void MessageBoxAlerts::show(std::string title, std::string text, std::vector<std::string> buttons,
                             std::function<void(int button)> answered) {
-    auto* box = new QMessageBox(&parent_);  // owned by the window; deletes itself when answered
+    if (buttons.empty()) buttons.emplace_back("OK");
+    const std::string identity = alertIdentity(title, text, buttons);
+    if (const auto it = open_.find(identity); it != open_.end()) {
+        it->second.push_back(std::move(answered));
+        return;
+    }
+    open_[identity].push_back(std::move(answered));
+
+    auto* box = new QMessageBox(&window_);  // owned by the window; deletes itself when answered
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(text));
     // Service messages go in here: never let them be read as markup.
     box->setTextFormat(Qt::PlainText);
-    if (buttons.empty()) buttons.emplace_back("OK");
     std::vector<QAbstractButton*> order;
     // One role for all keeps the buttons in the order given on every desktop.
     for (const auto& label : buttons) order.push_back(box->addButton(QString::fromStdString(label), QMessageBox::ActionRole));
     box->setDefaultButton(static_cast<QPushButton*>(order.front()));
-    // Only a one-button alert closes on Escape (as that button); with two the
-    // user must choose.
-    if (order.size() == 1) box->setEscapeButton(order.front());
-    QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [this, order, answered = std::move(answered)](QAbstractButton* clicked) {
-                         const auto it = std::find(order.begin(), order.end(), clicked);
-                         if (it == order.end() || !answered) return;
-                         clock_.sync();
-                         answered(int(it - order.begin()) + kFirstButton);
-                     });
+    // With no escape button a message box ignores Escape and the close button.
+    if (const auto escape = escapeButton(buttons)) box->setEscapeButton(order[*escape]);
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [this, order, identity](QAbstractButton* clicked) {
+        const auto it = std::find(order.begin(), order.end(), clicked);
+        if (it != order.end()) answer(identity, int(it - order.begin()) + kFirstButton);
+    });
+    fit(*box);
     box->open();
+    // Modal to the window and holding the keyboard, so Enter answers it.
+    box->activateWindow();
+    box->raise();
+    order.front()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MessageBoxAlerts::answer(const std::string& identity, int button) {
+    const auto it = open_.find(identity);
+    if (it == open_.end()) return;
+    // Taken out first: an answer may show the same alert again, which is a new one.
+    const auto answers = std::move(it->second);
+    open_.erase(it);
+    clock_.sync();
+    for (const auto& answered : answers) {
+        if (answered) answered(button);
+    }
+}
+
+// The text takes its size from the content scale, as the screens' texts do,
+// and wraps so the box stays inside the window.
+void MessageBoxAlerts::fit(QMessageBox& box) const {
+    const double scale = window_.transform().scale;
+    QFont font = box.font();
+    font.setPixelSize(std::max(kSmallestText, int(kTextUnits * scale + 0.5)));
+    box.setFont(font);
+    const int widest = std::max(200, int(window_.width() * kWidthOfWindow));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(widest - 2 * font.pixelSize());
+    }
+    box.setMaximumWidth(widest);
 }
 
 void MessageBoxAlerts::setBusy(bool on) {

@@ -22,6 +22,7 @@ public:
     void setEnabled(bool enabled);  // a disabled checkbox ignores touches
     [[nodiscard]] bool enabled() const { return enabled_; }
     [[nodiscard]] Image& image() { return *image_; }
+    [[nodiscard]] bool actionable() const override { return enabled_; }
 
     // ---- events
     std::function<void(bool on)> onChange;

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] const std::string& defaultImage() const { return default_; }
     [[nodiscard]] const std::string& pressedImage() const { return pressedFile_; }
     [[nodiscard]] Image& image() { return *image_; }
+    // A focus stop while it is enabled and something listens to it.
+    [[nodiscard]] bool actionable() const override { return enabled_ && (onTap || onPress || Node::actionable()); }
 
     // ---- geometry: the default image's box, whichever image shows.
     [[nodiscard]] Size size() const override;

@@ -12,6 +12,16 @@ ScrollView::ScrollView(Runtime& runtime, double width, double height) : scroller
     scroller_.setExtent(0, height);
     scroller_.onOffset = [this](double offset) { content_->setY(-offset); };
     onTouch = [this](const Touch& t) { return handle(t); };
+    onWheel = [this](double dy) { return scroller_.scrollBy(dy); };
+}
+
+void ScrollView::reveal(const Node& node) {
+    // The node's box in the content's units, whatever lies between.
+    const Point top = content_->fromStage(node.contentPosition());
+    const double height = node.contentFrame().height;
+    const double offset = contentOffset(), view = size().height;
+    if (top.y < offset) scroller_.scrollTo(top.y);
+    else if (top.y + height > offset + view) scroller_.scrollTo(std::min(top.y, top.y + height - view));
 }
 
 void ScrollView::setContentHeight(double height) {

@@ -27,6 +27,11 @@ public:
     void scrollTo(double offset);
     [[nodiscard]] double contentOffset() const { return scroller_.offset(); }
     [[nodiscard]] bool scrolling() const { return scroller_.moving(); }
+    [[nodiscard]] double maxOffset() const { return scroller_.maxOffset(); }
+    [[nodiscard]] Scroller& scroller() { return scroller_; }
+    // Scrolls the least distance that shows the whole of `node` (a
+    // descendant of content()).
+    void reveal(const Node& node);
 
 private:
     bool handle(const Touch& touch);

@@ -31,6 +31,12 @@ void Scroller::scrollTo(double offset) {
     apply(offset);
 }
 
+bool Scroller::scrollBy(double dy) {
+    const double before = offset_;
+    scrollTo(offset_ + dy);
+    return offset_ != before;
+}
+
 void Scroller::apply(double offset) {
     offset = std::clamp(offset, 0.0, maxOffset());
     if (offset == offset_) return;

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] double maxOffset() const;
     [[nodiscard]] double offset() const { return offset_; }
     void scrollTo(double offset);  // clamped; stops momentum
+    // Wheel, touchpad and keys: moves by `dy`, clamped at the ends; false
+    // when the content did not move (at an end, or nothing to scroll).
+    bool scrollBy(double dy);
     [[nodiscard]] bool moving() const { return momentum_.active(); }
 
     // ---- gesture: feed every touch phase; began() starts tracking.

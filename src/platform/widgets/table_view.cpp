@@ -36,6 +36,7 @@ TableView::TableView(Runtime& runtime, double width, double height)
         setHighlight(-1);
     };
     onTouch = [this](const Touch& t) { return handle(t); };
+    onWheel = [this](double dy) { return scroller_.scrollBy(dy); };
 }
 
 TableView::~TableView() = default;
@@ -78,6 +79,30 @@ Group& TableView::rowContent(std::size_t index) { return *realise(index).content
 RectF TableView::rowFrame(std::size_t index) const {
     const double y = realised(index) ? rows_[index]->y() : tops_[index];
     return {0, y - contentOffset(), width(), rowHeight(index)};
+}
+
+bool TableView::rowReacts(std::size_t index) const {
+    return index < specs_.size() && (specs_[index].onPress || specs_[index].onTap);
+}
+
+long TableView::rowContaining(const Node& node) const {
+    const Node* n = &node;
+    while (n && n->parent() != body_ && n->parent() != heads_) n = n->parent();
+    if (!n) return -1;
+    const auto it = std::find(rows_.begin(), rows_.end(), n);
+    return it == rows_.end() ? -1 : long(it - rows_.begin());
+}
+
+void TableView::revealRow(std::size_t index) {
+    if (index >= specs_.size() || specs_[index].section) return;
+    const double top = tops_[index], bottom = tops_[index + 1];
+    // A pinned section row covers the top of the view.
+    double covered = 0;
+    const auto after = std::upper_bound(sections_.begin(), sections_.end(), index);
+    if (after != sections_.begin()) covered = rowHeight(*(after - 1));
+    const double offset = contentOffset();
+    if (top - covered < offset) scroller_.scrollTo(top - covered);
+    else if (bottom > offset + height()) scroller_.scrollTo(bottom - height());
 }
 
 double TableView::rowHeight(std::size_t index) const { return tops_[index + 1] - tops_[index]; }

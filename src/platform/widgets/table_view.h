@@ -44,6 +44,13 @@ public:
     [[nodiscard]] Group& rowContent(std::size_t index);  // realises the row when needed
     [[nodiscard]] bool realised(std::size_t index) const;
     [[nodiscard]] RectF rowFrame(std::size_t index) const;  // in the table's own units, scrolled
+    // A row with a press or tap handler (a focus stop of its own).
+    [[nodiscard]] bool rowReacts(std::size_t index) const;
+    // The row whose content holds `node`; -1 when none does.
+    [[nodiscard]] long rowContaining(const Node& node) const;
+    // Scrolls the least distance that shows the whole row (below a pinned
+    // section row, when one covers the top).
+    void revealRow(std::size_t index);
 
     // ---- look
     void setScrollBar(std::string sheet = "images/scrollbar.png");
@@ -56,7 +63,9 @@ public:
     // ---- scrolling
     void scrollTo(double offset);
     [[nodiscard]] double contentOffset() const { return scroller_.offset(); }
+    [[nodiscard]] double maxOffset() const { return scroller_.maxOffset(); }
     [[nodiscard]] bool scrolling() const { return scroller_.moving(); }
+    [[nodiscard]] Scroller& scroller() { return scroller_; }
 
     // ---- introspection (tests)
     [[nodiscard]] long pinnedSection() const { return pinned_; }  // -1: none
