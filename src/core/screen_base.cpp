@@ -108,6 +108,7 @@ platform::Rect& ScreenBase::addFooterBand(FooterStyle style, std::vector<LegendI
         label.setAnchor(0.5, 0.5);
         label.setPosition(cx, top + height * 0.82);
         if (auto tap = legend[i].onTap) {
+            icon.setActionable(true);  // a focus stop: Enter taps it
             icon.onTouch = [tap](const platform::Touch& t) {
                 if (t.phase == platform::TouchPhase::Ended) tap();
                 return true;

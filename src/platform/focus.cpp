@@ -332,7 +332,7 @@ bool Focus::back(Millis now) {
 }
 
 bool Focus::submits(const TextField& field) const {
-    return screen_ && screen_->submitButton() && inScope(field);
+    return returnSubmits_ && screen_ && screen_->submitButton() && inScope(field);
 }
 
 void Focus::submit(Millis now) {

@@ -60,6 +60,10 @@ public:
     // the stage's screen layer is the scope. Changing it clears the focus.
     void setScreen(Screen* screen);
     [[nodiscard]] Screen* screen() const { return screen_; }
+    // Whether Return in a field taps the screen's submit button: on a desktop
+    // keyboard it does; a phone's return key only does what the field's own
+    // handler does with it. Set by the screen manager from the device.
+    void setReturnSubmits(bool submits) { returnSubmits_ = submits; }
 
     // ---- places, in reading order, as they are now
     [[nodiscard]] std::vector<FocusTarget> targets() const;
@@ -123,6 +127,7 @@ private:
     FocusTarget focused_;
     bool ringShown_ = false;
     bool pressing_ = false;
+    bool returnSubmits_ = false;
     Point pressAt_;  // where the key's touch went down
     std::vector<std::pair<std::uint64_t, std::function<void(const FocusTarget&)>>> handlers_;
     std::uint64_t nextHandler_ = 1;

@@ -84,6 +84,7 @@ bool ScreenManager::open(const std::string& identifier, Transition transition, J
     screen->attached_ = true;
     previous_ = std::exchange(current_, std::move(screen));
     services_.stage.focus().setScreen(current_.get());
+    services_.stage.focus().setReturnSubmits(!services_.device.info().onScreenKeyboard);
     showBusy();
     start(transition);
     return true;

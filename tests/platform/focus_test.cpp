@@ -260,6 +260,9 @@ private:
 };
 
 TEST_F(FocusTest, BackAndReturnTapTheButtonsTheScreenNames) {
+    auto info = sim.device.info();
+    info.onScreenKeyboard = false;  // a desktop keyboard: Return submits the form
+    sim.device.set(info);
     sim.registry().add("form", [this](platform::Json) { return std::make_shared<FormScreen>(events); });
     sim.registry().add("bare", [](platform::Json) {
         struct Bare final : platform::Screen {
@@ -276,6 +279,14 @@ TEST_F(FocusTest, BackAndReturnTapTheButtonsTheScreenNames) {
     ASSERT_TRUE(sim.openScreen("bare"));
     EXPECT_EQ(focused(), "none") << "a screen change clears the focus";
     EXPECT_FALSE(focus().back(now())) << "no back button: nothing happens";
+
+    // A phone's return key does only what the field does with it.
+    info.onScreenKeyboard = true;
+    sim.device.set(info);
+    events.clear();
+    ASSERT_TRUE(sim.openScreen("form"));
+    sim.field("field").type("x").submit();
+    EXPECT_EQ(events, (std::vector<std::string>{"field submitted"}));
 }
 
 TEST_F(FocusTest, ADesktopStartsEachFormInItsFirstField) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,6 +21,44 @@ namespace {
 constexpr double kTextUnits = 30;       // alert text size, content units
 constexpr int kSmallestText = 11;       // pixels: legible in the smallest window
 constexpr double kWidthOfWindow = 0.9;  // a box is at most this part of the window's width
+
+// A message box that keeps within a width and closes on Escape (or its
+// window's close button) only when it has a button that just closes: left
+// to itself a one-button box takes that button for Escape, "Salir" included.
+class AlertBox final : public QMessageBox {
+public:
+    AlertBox(QWidget* parent, bool escapes, int widest) : QMessageBox(parent), escapes_(escapes), widest_(widest) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!escapes_ && event->matches(QKeySequence::Cancel)) return event->accept();
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!escapes_) return event->ignore();
+        QMessageBox::closeEvent(event);
+    }
+    // The box sizes itself when shown and on every layout change, wrapping
+    // only past a width of its own choosing (half the screen); within a
+    // small window the text must wrap sooner.
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) keepWithin();
+        return handled;
+    }
+
+private:
+    void keepWithin() {
+        if (width() <= widest_ || !layout()) return;
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setWordWrap(true);
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(widest_) : sizeHint().height();
+        setFixedSize(widest_, height);
+    }
+
+    bool escapes_;
+    int widest_;
+};
+
 }  // namespace
 
 MessageBoxAlerts::MessageBoxAlerts(ContentWindow& window, EventClock& clock, Runtime& runtime, Stage& stage)
@@ -41,7 +82,8 @@ void MessageBoxAlerts::show(std::string title, std::string text, std::vector<std
     }
     open_[identity].push_back(std::move(answered));
 
-    auto* box = new QMessageBox(&window_);  // owned by the window; deletes itself when answered
+    const auto escape = escapeButton(buttons);
+    auto* box = new AlertBox(&window_, escape.has_value(), widest());  // owned by the window; deletes itself when answered
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(text));
@@ -51,8 +93,7 @@ void MessageBoxAlerts::show(std::string title, std::string text, std::vector<std
     // One role for all keeps the buttons in the order given on every desktop.
     for (const auto& label : buttons) order.push_back(box->addButton(QString::fromStdString(label), QMessageBox::ActionRole));
     box->setDefaultButton(static_cast<QPushButton*>(order.front()));
-    // With no escape button a message box ignores Escape and the close button.
-    if (const auto escape = escapeButton(buttons)) box->setEscapeButton(order[*escape]);
+    if (escape) box->setEscapeButton(order[*escape]);
     QObject::connect(box, &QMessageBox::buttonClicked, box, [this, order, identity](QAbstractButton* clicked) {
         const auto it = std::find(order.begin(), order.end(), clicked);
         if (it != order.end()) answer(identity, int(it - order.begin()) + kFirstButton);
@@ -84,13 +125,10 @@ void MessageBoxAlerts::fit(QMessageBox& box) const {
     QFont font = box.font();
     font.setPixelSize(std::max(kSmallestText, int(kTextUnits * scale + 0.5)));
     box.setFont(font);
-    const int widest = std::max(200, int(window_.width() * kWidthOfWindow));
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        label->setWordWrap(true);
-        label->setMaximumWidth(widest - 2 * font.pixelSize());
-    }
-    box.setMaximumWidth(widest);
+    box.setMaximumWidth(widest());
 }
+
+int MessageBoxAlerts::widest() const { return std::max(200, int(window_.width() * kWidthOfWindow)); }
 
 void MessageBoxAlerts::setBusy(bool on) {
     if (on == busy()) return;

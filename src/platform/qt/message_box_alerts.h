@@ -47,6 +47,7 @@ public:
 private:
     void answer(const std::string& identity, int button);
     void fit(QMessageBox& box) const;
+    [[nodiscard]] int widest() const;  // logical pixels a box may take
 
     ContentWindow& window_;
     EventClock& clock_;

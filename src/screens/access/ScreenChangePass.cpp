@@ -44,7 +44,8 @@ public:
         addBannerUnderHeader("backcp.jpg");
         addFields();
         addMessage(kMessageTop);
-        addMainButton(kBarTop, "images/buttonA.png", "images/buttonA2.png", [this] { accept(); });
+        // Return in any field accepts, as the button does.
+        setSubmitButton(&addMainButton(kBarTop, "images/buttonA.png", "images/buttonA2.png", [this] { accept(); }));
     }
 
 private:

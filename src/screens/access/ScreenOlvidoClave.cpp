@@ -42,7 +42,8 @@ public:
         addNotice();
         user_ = &addFormField({.centreY = kFieldY, .placeholder = std::string(kPlaceholder)});
         addMessage(kMessageTop);
-        addMainButton(kBarTop, "images/buttonA.png", "images/buttonA2.png", [this] { accept(); });
+        // Return in any field accepts, as the button does.
+        setSubmitButton(&addMainButton(kBarTop, "images/buttonA.png", "images/buttonA2.png", [this] { accept(); }));
     }
 
 private:

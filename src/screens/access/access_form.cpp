@@ -57,6 +57,7 @@ void applyFocusRules(platform::TextField& field, const platform::FieldEvent& eve
 }
 
 void Lift::follow(const platform::FieldEvent& event) {
+    if (distance_ == 0) return;
     switch (event.phase) {
     case FieldPhase::Began:
         return moveTo(-distance_);
@@ -129,7 +130,8 @@ void FormScreen::beginForm() {
     readAppColour();
     addBackground();
     content_ = &root().add(std::make_unique<platform::Group>());
-    lift_.emplace(services().runtime, *content_, liftDistance_);
+    // Only a keyboard that covers the content needs the fields lifted above it.
+    lift_.emplace(services().runtime, *content_, services().device.info().onScreenKeyboard ? liftDistance_ : 0);
 }
 
 void FormScreen::addBannerUnderHeader(std::string_view banner) {
@@ -150,8 +152,11 @@ platform::TextField& FormScreen::addFormField(FieldSpec spec, std::function<void
 
 void FormScreen::addMessage(double top) { message_ = &addMessageLine(*content_, top); }
 
-void FormScreen::addMainButton(double top, std::string image, std::string pressed, std::function<void()> onTap) {
-    addButtonBar(*content_, appColour(), top, std::move(image), std::move(pressed)).onTap = std::move(onTap);
+platform::ImageButton& FormScreen::addMainButton(double top, std::string image, std::string pressed,
+                                                std::function<void()> onTap) {
+    auto& button = addButtonBar(*content_, appColour(), top, std::move(image), std::move(pressed));
+    button.onTap = std::move(onTap);
+    return button;
 }
 
 void FormScreen::showMessage(std::string text) {

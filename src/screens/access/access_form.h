@@ -49,7 +49,7 @@ void applyFocusRules(platform::TextField& field, const platform::FieldEvent& eve
 
 // Moves `content` up by `distance` while a field has the focus and back when
 // the edit ends, each in kLiftDuration. A new move starts from wherever the
-// previous one had got to.
+// previous one had got to. A distance of 0 (no on-screen keyboard) moves nothing.
 class Lift {
 public:
     Lift(platform::Runtime& runtime, platform::Node& content, double distance)
@@ -104,7 +104,7 @@ protected:
     // colour rules and the lift have.
     platform::TextField& addFormField(FieldSpec spec, std::function<void(const platform::FieldEvent&)> then = nullptr);
     void addMessage(double top);
-    void addMainButton(double top, std::string image, std::string pressed, std::function<void()> onTap);
+    platform::ImageButton& addMainButton(double top, std::string image, std::string pressed, std::function<void()> onTap);
     [[nodiscard]] platform::Group& content() { return *content_; }
     void showMessage(std::string text);  // the message line, while on screen
 

@@ -85,6 +85,7 @@ private:
         update.setAnchor(0.5, 0);
         update.setPosition(area.width / 2, kFirstLineY + kLineStep * double(kLines.size() - 1) + kButtonGap);
         update.onTap = [this] { sendUpdate(); };
+        setSubmitButton(&update);  // Return in a field updates, as the button does
         form_->fitContentHeight();
         form_->setContentHeight(std::max(form_->contentHeight(), height + kEditScroll));
     }
@@ -117,6 +118,8 @@ private:
 
     // ---- editing: the form scrolls up while a field is edited, back to the top after
     void followEditing(const platform::FieldEvent& event) {
+        // Only a keyboard that covers the form needs it moved out of the way.
+        if (!services().device.info().onScreenKeyboard) return;
         switch (event.phase) {
         case platform::FieldPhase::Began:
             return scrollForm(kEditScroll);

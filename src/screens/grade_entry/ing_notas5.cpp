@@ -103,6 +103,7 @@ private:
         button.setAnchor(0.5, 0.5);
         button.setPosition(x + visible().width / 2, top + kButtonDy);
         button.onTap = [this] { registerGrade(); };  // a tap is the release of a touch on the button
+        setSubmitButton(&button);  // Return in a field registers, after the field's own check
     }
 
     Checked addChecked(double cx, double top, std::string label, platform::Keyboard keyboard, std::string initial) {

@@ -49,6 +49,7 @@ void ChoicePanel::addTitle() {
     arrow.onTap = [this] {
         if (spec_.onBack) spec_.onBack();
     };
+    arrow_ = &arrow;
     title_ = &panel_->add(std::make_unique<platform::Text>("", platform::Font{menuLook::kPanelTitleFont, true},
                                                             spec_.titleColour));
     title_->setAnchor(0, 0.5);

@@ -42,6 +42,7 @@ public:
     void slideIn(std::string title);
     void slideOut();  // no effect unless open and not already leaving
     [[nodiscard]] bool open() const { return open_; }
+    [[nodiscard]] platform::Node* backArrow() const { return arrow_; }  // closes the panel
 
 private:
     void addTitle();
@@ -51,6 +52,7 @@ private:
     ChoicePanelSpec spec_;
     platform::Group* panel_ = nullptr;
     platform::Text* title_ = nullptr;
+    platform::Node* arrow_ = nullptr;
     bool open_ = false, leaving_ = false;
 };
 

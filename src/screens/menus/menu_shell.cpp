@@ -103,6 +103,7 @@ void MenuShell::addMenuControl(platform::Group& home) {
                                                                     std::string(look::kMenuControlPressed)));
     button.setPosition(visible_.x + core::kHeaderButtonInset,
                        visible_.y + (core::kHeaderHeight - core::kHeaderButtonSize) / 2);
+    menuControl_ = &button;
     button.onTap = [this] {
         if (drawerMoving_) return;
         if (drawerOpen_) {
@@ -111,6 +112,14 @@ void MenuShell::addMenuControl(platform::Group& home) {
             openDrawer();
         }
     };
+}
+
+platform::Node* MenuShell::backButton() const {
+    if (!drawerOpen_) return nullptr;
+    if (profilePanel_ && profilePanel_->open()) return profilePanel_->backArrow();
+    if (periodPanel_ && periodPanel_->open()) return periodPanel_->backArrow();
+    if (secondShown_ && secondArrow_) return secondArrow_;
+    return menuControl_;
 }
 
 void MenuShell::addOptionGrid() {

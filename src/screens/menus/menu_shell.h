@@ -53,6 +53,10 @@ public:
     MenuShell(core::Context& context, platform::Json params, MenuFilling filling);
     ~MenuShell() override;
     void build() final;
+    // Back closes what is open, one step at a time: a choice panel, the
+    // second-level list, then the drawer. With the drawer closed the menu has
+    // no back button.
+    [[nodiscard]] platform::Node* backButton() const override;
 
 private:
     // ---- home view (menu_shell.cpp)
@@ -112,6 +116,7 @@ private:
 
     // ---- nodes (owned by root())
     platform::Group* home_ = nullptr;
+    platform::ImageButton* menuControl_ = nullptr;
     platform::Group* drawer_ = nullptr;
     platform::ImageButton* signOut_ = nullptr;
     std::vector<platform::Text*> lines_;         // name, identity number, e-mail

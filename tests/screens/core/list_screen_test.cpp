@@ -98,6 +98,25 @@ TEST_F(ListScreenTest, LogsItsIdentifierFirstThenSendsTheRequestWithTheIndicator
     EXPECT_TRUE(sim.alerts.busy());
 }
 
+TEST_F(ListScreenTest, TheIndicatorGoesWithItsScreenAndALateReplyLeavesTheNextOnesOn) {
+    sim.openScreen("ejemplo");
+    ASSERT_TRUE(sim.alerts.busy());
+    sim.screens().open("ScreenMenu", platform::Transition::Back);
+    EXPECT_FALSE(sim.alerts.busy()) << "leaving the screen takes its indicator away at once";
+    sim.finishTransition();
+    sim.screens().open("ejemplo", platform::Transition::Forward);
+    sim.finishTransition();
+    ASSERT_EQ(sim.http.requests().size(), 2u);
+    EXPECT_TRUE(sim.alerts.busy()) << "the new list waits for its own reply";
+    sim.http.answer(std::size_t{0}, 200, kThreeRows.dump());  // the first list's late reply
+    sim.settle();
+    EXPECT_TRUE(sim.alerts.busy()) << "a late reply never turns off another screen's indicator";
+    sim.http.answer(std::size_t{1}, 200, kThreeRows.dump());
+    sim.settle();
+    EXPECT_FALSE(sim.alerts.busy());
+    EXPECT_TRUE(sim.showsText("Ingeniería"));
+}
+
 TEST_F(ListScreenTest, FrameShowsHeaderPiecesAndTheBannerFromImages) {
     sim.openScreen("ejemplo");
     EXPECT_TRUE(sim.showsImage("images/volver.png"));

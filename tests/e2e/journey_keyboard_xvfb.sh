@@ -1,0 +1,137 @@
+#!/bin/sh
+# A journey through the `telva` binary driven only by the keyboard and the
+# mouse wheel, on a virtual X display with real X input (xdotool): the demo
+# student signs in (the login starts with the focus in the user name field),
+# Tab moves the focus ring to the grades option and Return opens it, then a
+# program and its course list, which the wheel scrolls; a course opens with
+# Return, Escape goes back step by step to the menu, and Ctrl+Q ends the app
+# through its exit path. Screenshots of the focus ring on the menu and on a
+# list stay in the scratch directory (menu-ring.png, list-ring.png).
+#   journey_keyboard_xvfb.sh <telva binary> <demo service binary> <scratch dir>
+set -eu
+
+if [ "${1:-}" != "--inside" ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
+  # A server number of its own, away from the other window tests'.
+  exec xvfb-run -a -n 190 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
+fi
+telva=$2
+service=$3
+scratch=$4
+user=lmartinez
+password='Estudiante1*'
+rm -rf "$scratch"
+mkdir -p "$scratch/documents" "$scratch/temp"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$scratch"/*.log; do echo "--- $log" >&2; grep -v "^[{]" "$log" | tail -n 40 >&2; done
+  exit 1
+}
+
+# Polls `$@` every 0.1 s for up to 30 s: waiting on the app, never a fixed sleep.
+wait_for() {
+  i=0
+  until "$@"; do
+    i=$((i + 1))
+    [ $i -lt 300 ] || return 1
+    sleep 0.1
+  done
+}
+
+"$service" --port 0 --db "$scratch/demo.db" >"$scratch/service.log" 2>&1 &
+service_pid=$!
+app_pid=
+trap 'kill $service_pid $app_pid 2>/dev/null || true' EXIT
+service_port() { port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/service.log") && [ -n "$port" ]; }
+wait_for service_port || fail "the demo service reported no port"
+
+TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
+  TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$scratch/documents" \
+  TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb "$telva" >"$scratch/telva.log" 2>&1 &
+app_pid=$!
+log="$scratch/telva.log"
+window_shown() { wid=$(xdotool search --onlyvisible --name '^TELVA$' 2>/dev/null | head -n 1) && [ -n "$wid" ]; }
+wait_for window_shown || fail "no TELVA window appeared"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH HEIGHT X Y
+
+# A content point (units) on the screen, through the letterbox.
+on_screen() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$X" -v y="$Y" -v cx="$1" -v cy="$2" 'BEGIN {
+    s = w / 768; if (h / 1366 < s) s = h / 1366
+    printf "%d %d", x + (w - 768 * s) / 2 + cx * s, y + (h - 1366 * s) / 2 + cy * s }'
+}
+
+logged() { grep -q "^$1\$" "$log"; }
+shot() { import -window "$wid" "$scratch/$1.png" 2>/dev/null; }
+# The window has stopped changing: two screenshots in a row are the same.
+still() { shot still-a && shot still-b && cmp -s "$scratch/still-a.png" "$scratch/still-b.png"; }
+# The latest screen built is $1 and the window has settled on it.
+settled_on() { [ "$(sed -n 's/^FILE: //p' "$log" | tail -n 1)" = "$1" ] && still; }
+keys() { xdotool key --delay 60 "$@"; }
+# Pixels of the focus ring's blue (20, 110, 220) in a screenshot.
+ring_pixels() {
+  convert "$scratch/$1.png" -fill black -fuzz 6% +opaque 'rgb(20,110,220)' -fill white -opaque 'rgb(20,110,220)' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+wait_for settled_on ScreenLogin || fail "the login screen did not settle"
+# The desktop puts the focus in the user name field: type at once.
+xdotool type --delay 30 "$user"
+keys Tab
+xdotool type --delay 30 "$password"
+keys Return
+wait_for settled_on ScreenMenu || fail "the student menu did not open after the sign-in"
+grep -q "^POST /demo/services/basf00/login/fetch/$user 200" "$scratch/service.log" || fail "no sign-in request"
+
+# The menu-control button, then the grid in reading order: the grades option is the seventh.
+keys Tab Tab Tab Tab Tab Tab Tab Tab
+wait_for still || fail "the menu did not settle"
+shot menu-ring
+[ "$(ring_pixels menu-ring)" -gt 200 ] || fail "no focus ring on the menu"
+keys Return
+wait_for settled_on notas || fail "Return on the grades option did not open the programs"
+
+# Back button, then the first program.
+keys Tab Tab
+wait_for still || fail "the programs did not settle"
+shot list-ring
+[ "$(ring_pixels list-ring)" -gt 200 ] || fail "no focus ring on the program list"
+keys Return
+wait_for settled_on notas2 || fail "Return on a program did not open its courses"
+
+# The wheel over the course list scrolls it.
+xdotool mousemove $(on_screen 384 900)
+wait_for still || fail "the courses did not settle"
+shot courses-top
+xdotool click --repeat 3 --delay 80 5
+moved() { still && ! cmp -s "$scratch/courses-top.png" "$scratch/still-b.png"; }
+wait_for moved || fail "the wheel did not scroll the course list"
+cp "$scratch/still-b.png" "$scratch/courses-scrolled.png"
+xdotool click --repeat 3 --delay 80 4
+back_at_top() { still && cmp -s "$scratch/courses-top.png" "$scratch/still-b.png"; }
+wait_for back_at_top || fail "the wheel did not scroll the course list back to its top"
+
+# Back button, menu button, then the first course.
+keys Tab Tab Tab Return
+wait_for settled_on notas3 || fail "Return on a course did not open its grades"
+
+# Escape goes back one screen at a time, to the menu.
+keys Escape
+wait_for settled_on notas2 || fail "Escape did not go back to the courses"
+keys Escape
+wait_for settled_on notas || fail "Escape did not go back to the programs"
+keys Escape
+wait_for settled_on ScreenMenu || fail "Escape did not go back to the menu"
+keys Escape
+still || fail "the menu changed"
+[ "$(sed -n 's/^FILE: //p' "$log" | tail -n 1)" = ScreenMenu ] || fail "Escape on the menu (no back button) left it"
+
+# Ctrl+Q ends the app through its exit path.
+keys ctrl+q
+gone() { ! kill -0 $app_pid 2>/dev/null; }
+wait_for gone || fail "Ctrl+Q did not end the app"
+wait $app_pid || fail "the app ended with status $?"
+app_pid=
+! grep -qF "$password" "$log" || fail "the log shows the password typed"
+echo "signed in, opened grades, scrolled and came back by keyboard and wheel; screenshots in $scratch"
