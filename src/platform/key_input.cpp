@@ -69,9 +69,9 @@ bool KeyInput::keyUp(InputKey key, Millis now) {
     return stage_.focus().release(now);
 }
 
-bool KeyInput::wheel(Point pos, double dy, Millis now) {
+bool KeyInput::wheel(Point pos, double dy, Millis now, bool glide) {
     stage_.noteInput(now);
-    return stage_.wheel(pos, dy);
+    return stage_.wheel(pos, dy, glide);
 }
 
 bool KeyInput::page(InputKey key) {

@@ -40,8 +40,9 @@ public:
     bool keyDown(InputKey key, Millis now);
     bool keyUp(InputKey key, Millis now);
     // `dy` in content units, positive when the content should move up (the
-    // wheel turned towards the user, two fingers moved up on a touchpad).
-    bool wheel(Point pos, double dy, Millis now);
+    // wheel turned towards the user, two fingers moved up on a touchpad);
+    // `glide` for a wheel's notches, covered in a short ease.
+    bool wheel(Point pos, double dy, Millis now, bool glide = false);
 
 private:
     bool page(InputKey key);

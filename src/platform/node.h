@@ -94,10 +94,12 @@ public:
     [[nodiscard]] bool hitEnabled() const { return hitEnabled_; }
     [[nodiscard]] virtual bool hitTest(Point local) const;
     // Wheel and touchpad scrolling, in content units (positive: the content
-    // moves up, as a finger dragging upwards moves it). Stage::wheel offers
-    // it to the topmost shown node under the pointer that has a handler; the
-    // handler returns true when it scrolled.
-    std::function<bool(double dy)> onWheel;
+    // moves up, as a finger dragging upwards moves it); `glide` asks for the
+    // distance to be covered smoothly (a wheel's notch) rather than at once
+    // (a touchpad's pixels). Stage::wheel offers it to the topmost shown node
+    // under the pointer that has a handler; the handler returns true when it
+    // scrolled.
+    std::function<bool(double dy, bool glide)> onWheel;
 
     // ---- focus: an actionable node is a place the focus stops at, and
     // Enter / Space taps it (see Focus). Widgets that react say so

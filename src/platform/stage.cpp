@@ -77,12 +77,12 @@ bool Stage::dispatchBegan(Node& node, Point parentPoint, const Touch& touch) {
 
 Node* Stage::touchTargetAt(Point pos) const { return probe(*root_, pos, false); }
 
-bool Stage::wheel(Point pos, double dy) {
+bool Stage::wheel(Point pos, double dy, bool glide) {
     if (inputBlocked_ || dy == 0) return false;
     for (Node* n = probe(*root_, pos, true); n; n = n->parent()) {
         if (!n->onWheel) continue;
         const auto handler = n->onWheel;  // a copy: the handler may rebuild the tree
-        if (handler(dy)) return true;
+        if (handler(dy, glide)) return true;
     }
     return false;
 }

@@ -50,7 +50,7 @@ public:
     // Wheel / touchpad scrolling at `pos` (content units): offered to the
     // topmost shown node under it that has onWheel, then to its ancestors,
     // until one scrolls. False when nothing did (or input is blocked).
-    bool wheel(Point pos, double dy);
+    bool wheel(Point pos, double dy, bool glide = false);
     // The runtime time of the latest input (touch, key, wheel) the stage saw.
     [[nodiscard]] Millis lastInputTime() const { return lastInput_; }
     void noteInput(Millis time) { lastInput_ = std::max(lastInput_, time); }

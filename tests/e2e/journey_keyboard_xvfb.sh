@@ -23,44 +23,20 @@ password='Estudiante1*'
 rm -rf "$scratch"
 mkdir -p "$scratch/documents" "$scratch/temp"
 
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$scratch"/*.log; do echo "--- $log" >&2; grep -v "^[{]" "$log" | tail -n 40 >&2; done
-  exit 1
-}
+. "$(dirname "$0")/xvfb_common.sh"
 
-# Polls `$@` every 0.1 s for up to 30 s: waiting on the app, never a fixed sleep.
-wait_for() {
-  i=0
-  until "$@"; do
-    i=$((i + 1))
-    [ $i -lt 300 ] || return 1
-    sleep 0.1
-  done
-}
-
-"$service" --port 0 --db "$scratch/demo.db" >"$scratch/service.log" 2>&1 &
-service_pid=$!
+service_pid=
 app_pid=
 trap 'kill $service_pid $app_pid 2>/dev/null || true' EXIT
-service_port() { port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/service.log") && [ -n "$port" ]; }
-wait_for service_port || fail "the demo service reported no port"
+start_service "$service"
 
 TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
   TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$scratch/documents" \
   TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb "$telva" >"$scratch/telva.log" 2>&1 &
 app_pid=$!
 log="$scratch/telva.log"
-window_shown() { wid=$(xdotool search --onlyvisible --name '^TELVA$' 2>/dev/null | head -n 1) && [ -n "$wid" ]; }
 wait_for window_shown || fail "no TELVA window appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH HEIGHT X Y
-
-# A content point (units) on the screen, through the letterbox.
-on_screen() {
-  awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$X" -v y="$Y" -v cx="$1" -v cy="$2" 'BEGIN {
-    s = w / 768; if (h / 1366 < s) s = h / 1366
-    printf "%d %d", x + (w - 768 * s) / 2 + cx * s, y + (h - 1366 * s) / 2 + cy * s }'
-}
 
 logged() { grep -q "^$1\$" "$log"; }
 shot() { import -window "$wid" "$scratch/$1.png" 2>/dev/null; }

@@ -234,12 +234,16 @@ TEST_F(KeysTest, ArrowsMoveBetweenRowsAndPageKeysAndTheWheelScrollClamped) {
     const double scale = std::min(window().width() / 768.0, window().height() / 1366.0);
     wheel({384, kListTop + 100}, QPoint(0, -30), QPoint(0, -90));
     EXPECT_NEAR(screen->list->contentOffset(), 30 / scale, 1e-6);
+    const auto glidesTo = [&](double offset) {
+        return e2e::waitUntil([&] { return std::abs(screen->list->contentOffset() - offset) < 1e-6; });
+    };
     wheel({384, kListTop + 100}, QPoint(), QPoint(0, -120));
-    EXPECT_NEAR(screen->list->contentOffset(), 30 / scale + kRow, 1e-6);
+    EXPECT_LT(screen->list->contentOffset(), 30 / scale + kRow) << "a notch glides rather than jumps";
+    EXPECT_TRUE(glidesTo(30 / scale + kRow)) << "a row per notch";
     wheel({384, kListTop + 100}, QPoint(), QPoint(0, 120 * 10));
-    EXPECT_DOUBLE_EQ(screen->list->contentOffset(), 0) << "clamped at the top";
+    EXPECT_TRUE(glidesTo(0)) << "clamped at the top";
     wheel({384, kListTop + 100}, QPoint(), QPoint(0, -120 * 100));
-    EXPECT_DOUBLE_EQ(screen->list->contentOffset(), max) << "clamped at the bottom";
+    EXPECT_TRUE(glidesTo(max)) << "clamped at the bottom";
     wheel({384, 200}, QPoint(), QPoint(0, 120));
     EXPECT_DOUBLE_EQ(screen->list->contentOffset(), max) << "the wheel beside the list scrolls nothing";
     const auto& bar = *screen->list->children().back();

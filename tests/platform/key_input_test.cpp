@@ -56,6 +56,20 @@ TEST_F(KeyInputTest, WheelScrollsTheListUnderThePointerClampedAtBothEnds) {
         EXPECT_EQ(sim.wheel(s.at, s.dy), s.scrolled);
         EXPECT_DOUBLE_EQ(t.contentOffset(), s.offset);
     }
+    // A wheel's notches glide: each ease heads on from where the last was going.
+    EXPECT_TRUE(sim.wheel({384, 400}, kRow, true));
+    EXPECT_TRUE(sim.wheel({384, 400}, kRow, true));
+    EXPECT_LT(t.contentOffset(), 2 * kRow);
+    sim.advance(60);
+    EXPECT_GT(t.contentOffset(), 0);
+    EXPECT_LT(t.contentOffset(), 2 * kRow);
+    sim.advance(100);
+    EXPECT_DOUBLE_EQ(t.contentOffset(), 2 * kRow);
+    EXPECT_FALSE(t.scrolling()) << "no frames once it has arrived";
+    EXPECT_TRUE(sim.wheel({384, 400}, -3 * kRow, true));
+    sim.advance(200);
+    EXPECT_DOUBLE_EQ(t.contentOffset(), 0) << "clamped";
+    EXPECT_FALSE(sim.wheel({384, 400}, -kRow, true)) << "at the top a notch up does nothing";
     // The scroll bar shows with a list taller than its view.
     ASSERT_EQ(t.children().size(), 2u);
     EXPECT_TRUE(t.children().back()->visible());

@@ -167,8 +167,8 @@ bool Sim::keyUp(platform::InputKey key) {
     return acted;
 }
 
-bool Sim::wheel(platform::Point at, double dy) {
-    const bool acted = keys_.wheel(at, dy, clock.now());
+bool Sim::wheel(platform::Point at, double dy, bool glide) {
+    const bool acted = keys_.wheel(at, dy, clock.now(), glide);
     settle();
     return acted;
 }

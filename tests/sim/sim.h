@@ -112,7 +112,7 @@ public:
     bool key(platform::InputKey key);
     bool keyDown(platform::InputKey key);
     bool keyUp(platform::InputKey key);
-    bool wheel(platform::Point at, double dy);
+    bool wheel(platform::Point at, double dy, bool glide = false);
 
     // ---- what is visible: shown on the stage, not fully transparent, and
     // inside every clipping ancestor and the content area.

@@ -206,12 +206,12 @@ bool ContentWindow::key(QKeyEvent& event, bool inField) {
 void ContentWindow::wheelEvent(QWheelEvent* event) {
     const ContentTransform t = transform();
     // Pixel deltas (touchpads) scroll by exactly what the fingers moved;
-    // wheel notches by a row each.
+    // wheel notches glide a row each.
     const QPoint pixels = event->pixelDelta();
-    const double dy =
-        !pixels.isNull() ? -double(pixels.y()) / t.scale : -event->angleDelta().y() / 120.0 * kUnitsPerNotch;
+    const bool notches = pixels.isNull();
+    const double dy = notches ? -event->angleDelta().y() / 120.0 * kUnitsPerNotch : -double(pixels.y()) / t.scale;
     clock_.sync();
-    input_.wheel(t.toContent(event->position()), dy, clock_.now());
+    input_.wheel(t.toContent(event->position()), dy, clock_.now(), notches);
     event->accept();
 }
 

@@ -12,7 +12,7 @@ ScrollView::ScrollView(Runtime& runtime, double width, double height) : scroller
     scroller_.setExtent(0, height);
     scroller_.onOffset = [this](double offset) { content_->setY(-offset); };
     onTouch = [this](const Touch& t) { return handle(t); };
-    onWheel = [this](double dy) { return scroller_.scrollBy(dy); };
+    onWheel = [this](double dy, bool glide) { return glide ? scroller_.glideBy(dy) : scroller_.scrollBy(dy); };
 }
 
 void ScrollView::reveal(const Node& node) {

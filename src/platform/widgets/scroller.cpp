@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation.h"
 #include "platform/metrics.h"
 #include "platform/runtime.h"
 
@@ -14,6 +15,7 @@ constexpr double kStopVelocity = 0.02;     // units per ms below which coasting 
 constexpr double kMaxVelocity = 6;         // units per ms
 constexpr double kVelocitySmoothing = 0.6; // weight of the newest sample
 constexpr Millis kStaleMove{100};          // a pause this long before release means no fling
+constexpr Millis kGlide{120};              // a wheel notch's ease
 }  // namespace
 
 Scroller::Scroller(Runtime& runtime) : runtime_(runtime) {}
@@ -28,7 +30,28 @@ double Scroller::maxOffset() const { return std::max(0.0, contentHeight_ - viewH
 
 void Scroller::scrollTo(double offset) {
     momentum_.reset();
+    gliding_ = false;
     apply(offset);
+}
+
+bool Scroller::glideBy(double dy) {
+    const double base = gliding_ ? glideTo_ : offset_;
+    const double to = std::clamp(base + dy, 0.0, maxOffset());
+    if (to == base) return false;
+    glideFrom_ = offset_;
+    glideTo_ = to;
+    glideStart_ = runtime_.now();
+    gliding_ = true;
+    momentum_ = runtime_.onFrame([this](Millis now) { glide(now); });
+    return true;
+}
+
+void Scroller::glide(Millis now) {
+    const double t = std::clamp(double((now - glideStart_).count()) / double(kGlide.count()), 0.0, 1.0);
+    apply(glideFrom_ + (glideTo_ - glideFrom_) * easeOutQuad(t));
+    if (t < 1) return;
+    gliding_ = false;
+    momentum_.reset();
 }
 
 bool Scroller::scrollBy(double dy) {
@@ -47,6 +70,7 @@ void Scroller::apply(double offset) {
 void Scroller::began(const Touch& touch) {
     // A finger on moving content stops it, as on a phone.
     momentum_.reset();
+    gliding_ = false;
     tracking_ = true;
     dragging_ = false;
     startOffset_ = offset_;
@@ -83,6 +107,7 @@ void Scroller::ended(const Touch& touch) {
     if (!fling || maxOffset() <= 0) return;
     velocity_ = std::clamp(velocity_, -kMaxVelocity, kMaxVelocity);
     lastFrame_ = runtime_.now();
+    gliding_ = false;
     momentum_ = runtime_.onFrame([this](Millis now) { step(now); });
 }
 

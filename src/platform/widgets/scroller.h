@@ -30,6 +30,9 @@ public:
     // Wheel, touchpad and keys: moves by `dy`, clamped at the ends; false
     // when the content did not move (at an end, or nothing to scroll).
     bool scrollBy(double dy);
+    // The same distance covered in a short ease (a wheel's notch), from
+    // wherever an earlier glide was heading; false when already at that end.
+    bool glideBy(double dy);
     [[nodiscard]] bool moving() const { return momentum_.active(); }
 
     // ---- gesture: feed every touch phase; began() starts tracking.
@@ -45,14 +48,17 @@ public:
 private:
     void apply(double offset);
     void step(Millis now);
+    void glide(Millis now);
 
     Runtime& runtime_;
     double contentHeight_ = 0, viewHeight_ = 0, offset_ = 0;
     double startOffset_ = 0, velocity_ = 0;  // velocity in units per ms
     Point lastPos_;
     Millis lastTime_{0}, lastFrame_{0};
-    bool tracking_ = false, dragging_ = false;
-    Subscription momentum_;
+    bool tracking_ = false, dragging_ = false, gliding_ = false;
+    double glideFrom_ = 0, glideTo_ = 0;
+    Millis glideStart_{0};
+    Subscription momentum_;  // coasting after a fling, or a glide
 };
 
 }  // namespace platform

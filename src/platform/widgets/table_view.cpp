@@ -36,7 +36,7 @@ TableView::TableView(Runtime& runtime, double width, double height)
         setHighlight(-1);
     };
     onTouch = [this](const Touch& t) { return handle(t); };
-    onWheel = [this](double dy) { return scroller_.scrollBy(dy); };
+    onWheel = [this](double dy, bool glide) { return glide ? scroller_.glideBy(dy) : scroller_.scrollBy(dy); };
 }
 
 TableView::~TableView() = default;

@@ -300,5 +300,22 @@ TEST_F(ActDatosTest, TheFormScrollsUpWhileAFieldIsEditedAndBackAfter) {
     EXPECT_DOUBLE_EQ(labelY(), top);
 }
 
+TEST_F(ActDatosTest, OnADesktopTheFormStaysAndReturnInAFieldUpdates) {
+    auto info = sim.device.info();
+    info.onScreenKeyboard = false;
+    sim.device.set(info);
+    openLoaded();
+    const auto labelY = [&] { return sim.findText("Email personal: ")->contentFrame().y; };
+    const double top = labelY();
+    sim.field("tel_cecular").type("3001234567");
+    sim.advance(800);
+    EXPECT_DOUBLE_EQ(labelY(), top) << "no keyboard to make room for";
+    EXPECT_EQ(sent(kUpdatePath), 0u);
+    sim.field("tel_cecular").submit();
+    ASSERT_EQ(sent(kUpdatePath), 1u) << "Return does what the update button does";
+    EXPECT_EQ(sim.http.last().method, "PUT");
+    EXPECT_DOUBLE_EQ(labelY(), top);
+}
+
 }  // namespace
 }  // namespace access_test

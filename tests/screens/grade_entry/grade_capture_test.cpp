@@ -531,5 +531,20 @@ TEST_F(ValidValuesTest, RowsReactToNoTouchAndARefusalShowsOnlyItsAlert) {
     EXPECT_FALSE(sim.showsText(kEmpty));
 }
 
+TEST_F(CaptureTest, OnADesktopReturnInAFieldRegistersAfterTheFieldsOwnCheck) {
+    auto info = sim.device.info();
+    info.onScreenKeyboard = false;
+    sim.device.set(info);
+    openCapture();
+    // An invalid grade: the field's own check marks it, and the register that
+    // follows stops at the same check, so nothing is sent.
+    grade().type("3,5").submit();
+    EXPECT_TRUE(sim.showsText(kBadGrade));
+    EXPECT_TRUE(updates().empty());
+    grade().type("3.5").submit();
+    ASSERT_EQ(updates().size(), 1u);
+    EXPECT_EQ(decodedBody(updates().back()), updateBody("3.5", "2", "Buen trabajo"));
+}
+
 }  // namespace
 }  // namespace grade_entry_test
