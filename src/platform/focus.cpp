@@ -146,7 +146,11 @@ bool Focus::inScope(const Node& node) const { return isAncestor(*scope(), &node)
 std::vector<FocusTarget> Focus::targets() const {
     std::vector<Candidate> found;
     if (Node* root = scope(); root->stage() == &stage_) Gatherer(found).node(*root, {}, 0, nullptr);
-    std::stable_sort(found.begin(), found.end(), readsBefore);
+    // Insertion: the places come mostly in order already (rows by index), and
+    // a tolerance for "the same line" is no strict ordering std::sort may rely on.
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        for (std::size_t j = i; j > 0 && readsBefore(found[j], found[j - 1]); --j) std::swap(found[j], found[j - 1]);
+    }
     std::vector<FocusTarget> out;
     const RectF screen{0, 0, kContentWidth, kContentHeight};
     for (const auto& c : found) {
