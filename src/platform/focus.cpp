@@ -1,9 +1,9 @@
 #include "platform/focus.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/node.h"
+#include "platform/reading_order.h"
 #include "platform/screen.h"
 #include "platform/stage.h"
 #include "platform/widgets/scroll_view.h"
@@ -12,9 +12,6 @@
 namespace platform {
 
 namespace {
-
-// Places whose middles lie this close vertically read as one line, left to right.
-constexpr double kSameLine = 24;
 
 Point centre(const RectF& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
@@ -44,26 +41,15 @@ RectF rowOnStage(const TableView& table, std::size_t row) {
 // positions are taken as if it were not scrolled.
 struct Candidate {
     FocusTarget target;
-    std::vector<Point> key;
+    ReadingKey key;
     Node* container = nullptr;  // the innermost table / scroll view holding it
 };
-
-bool readsBefore(const Candidate& a, const Candidate& b) {
-    const std::size_t n = std::min(a.key.size(), b.key.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point p = a.key[i], q = b.key[i];
-        if (std::abs(p.y - q.y) > kSameLine) return p.y < q.y;
-        if (p.x != q.x) return p.x < q.x;
-        if (p.y != q.y) return p.y < q.y;
-    }
-    return a.key.size() < b.key.size();
-}
 
 class Gatherer {
 public:
     explicit Gatherer(std::vector<Candidate>& out) : out_(out) {}
 
-    void node(Node& n, std::vector<Point> prefix, double shift, Node* container) {
+    void node(Node& n, ReadingKey prefix, double shift, Node* container) {
         if (!n.visible() || n.alpha() <= 0) return;
         if (auto* table = dynamic_cast<TableView*>(&n)) return rows(*table, std::move(prefix), shift);
         if (n.actionable()) {
@@ -85,7 +71,7 @@ private:
     // A reacting row is one place; the places inside any other row (its
     // checkboxes) follow in row order. Rows are realised for that: the
     // keyboard may reach rows no finger has scrolled to yet.
-    void rows(TableView& table, std::vector<Point> prefix, double shift) {
+    void rows(TableView& table, ReadingKey prefix, double shift) {
         const Point c = centre(table.contentFrame());
         prefix.push_back({c.x, c.y + shift});
         for (std::size_t i = 0; i < table.rowCount(); ++i) {
@@ -146,11 +132,7 @@ bool Focus::inScope(const Node& node) const { return isAncestor(*scope(), &node)
 std::vector<FocusTarget> Focus::targets() const {
     std::vector<Candidate> found;
     if (Node* root = scope(); root->stage() == &stage_) Gatherer(found).node(*root, {}, 0, nullptr);
-    // Insertion: the places come mostly in order already (rows by index), and
-    // a tolerance for "the same line" is no strict ordering std::sort may rely on.
-    for (std::size_t i = 1; i < found.size(); ++i) {
-        for (std::size_t j = i; j > 0 && readsBefore(found[j], found[j - 1]); --j) std::swap(found[j], found[j - 1]);
-    }
+    sortInReadingOrder(found, [](const Candidate& c) -> const ReadingKey& { return c.key; });
     std::vector<FocusTarget> out;
     const RectF screen{0, 0, kContentWidth, kContentHeight};
     for (const auto& c : found) {

@@ -11,10 +11,11 @@
 // a scroll container, which can bring them into view), not covered by
 // something drawn over them (the menu drawer over the option grid).
 //
-// Reading order is by position on the stage: top to bottom, and left to right
-// within a line. A table view or scroll view counts as one block at its own
-// position, and its places follow one another inside it, so rows scrolled out
-// of view still come before the footer under the list.
+// Reading order is by position on the stage (platform/reading_order.h): top
+// to bottom, and left to right within a line. A table view or scroll view
+// counts as one block at its own position, and its places follow one another
+// inside it, so rows scrolled out of view still come before the footer under
+// the list.
 //
 // Activation goes through the stage's hit-testing exactly as a finger would:
 // a touch that begins (the pressed image shows) and ends (the action runs)

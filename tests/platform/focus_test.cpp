@@ -9,6 +9,7 @@
 
 #include "platform/focus.h"
 #include "platform/metrics.h"
+#include "platform/reading_order.h"
 #include "platform/screen.h"
 #include "platform/widgets/checkbox.h"
 #include "platform/widgets/image_button.h"
@@ -86,6 +87,27 @@ TEST_F(FocusTest, PlacesReadTopToBottomAndLeftToRightWhateverTheTreeOrder) {
     // Rows below the list's view (row 3 starts at 330 of a 400-high view,
     // row 4 would be beyond) still read before the footer under the list.
     EXPECT_EQ(order(), (std::vector<std::string>{"left", "right", "field", "check", "list#0", "list#2", "list#3", "footer"}));
+}
+
+TEST(ReadingOrderTest, LinesTopToBottomLeftToRightAndBlocksKeepTheirInsides) {
+    using platform::ReadingKey;
+    struct Item {
+        const char* name;
+        ReadingKey key;
+    };
+    std::vector<Item> items{
+        {"footer", {{384, 1300}}},
+        {"row 9 (far below, in the list)", {{384, 700}, {384, 2000}}},
+        {"right, a little higher", {{600, 40}}},
+        {"row 0", {{384, 700}, {384, 55}}},
+        {"left", {{20, 60}}},
+        {"below the line", {{20, 100}}},
+    };
+    platform::sortInReadingOrder(items, [](const Item& i) -> const ReadingKey& { return i.key; });
+    std::vector<std::string> names;
+    for (const auto& i : items) names.emplace_back(i.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"left", "right, a little higher", "below the line", "row 0",
+                                               "row 9 (far below, in the list)", "footer"}));
 }
 
 TEST_F(FocusTest, TabAndShiftTabWrapRoundAndStartFromEitherEnd) {
