@@ -1,6 +1,6 @@
 // telva-demo-service: the bundled stand-in for the status service and the academic service.
-//   telva-demo-service [--port N] [--db PATH] [--reset]
-// Prints "listening on 127.0.0.1:<port>" as its first line once it accepts connections.
+//   telva-demo-service [--port N] [--db PATH] [--reset] [--web DIR] [--host ADDR]
+// Prints "listening on <host>:<port>" as its first line once it accepts connections.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +35,7 @@ sigset_t stopSignals() {
 int main(int argc, char** argv) {
     const auto parsed = demo::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
-        std::cerr << "telva-demo-service: " << parsed.error << "\nusage: telva-demo-service [--port N] [--db PATH] [--reset]\n";
+        std::cerr << "telva-demo-service: " << parsed.error << "\nusage: telva-demo-service [--port N] [--db PATH] [--reset] [--web DIR] [--host ADDR]\n";
         return 2;
     }
     const auto& options = *parsed.options;
@@ -48,9 +48,13 @@ int main(int argc, char** argv) {
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // inherited by the server's worker threads
 
         demo::Service service(db);
-        const int port = service.bind(options.port);
+        if (!options.web.empty() && !service.serveWebApp(options.web)) {
+            std::cerr << "telva-demo-service: cannot serve the web app from " << options.web << "\n";
+            return 1;
+        }
+        const int port = service.bind(options.port, options.host);
         if (port <= 0) {
-            std::cerr << "telva-demo-service: cannot bind 127.0.0.1:" << options.port << "\n";
+            std::cerr << "telva-demo-service: cannot bind " << options.host << ":" << options.port << "\n";
             return 1;
         }
         std::thread watcher([&] {
@@ -59,7 +63,7 @@ int main(int argc, char** argv) {
             service.stop();
         });
         watcher.detach();
-        demo::logLine("listening on 127.0.0.1:" + std::to_string(port));
+        demo::logLine("listening on " + options.host + ":" + std::to_string(port));
         demo::logLine(std::string(seeded ? "seeded " : "using ") + options.db);
         service.run();
         return 0;

@@ -11,6 +11,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const bool hasValue = i + 1 < args.size();
         if (arg == "--reset") {
             options.reset = true;
+        } else if (arg == "--web" && hasValue) {
+            options.web = args[++i];
+        } else if (arg == "--host" && hasValue) {
+            options.host = args[++i];
         } else if (arg == "--db" && hasValue) {
             options.db = args[++i];
         } else if (arg == "--port" && hasValue) {

@@ -1,10 +1,12 @@
 #include "service.h"
 
 #include <iostream>
+#include <random>
 
 #include <httplib.h>
 
 #include "token.h"
+#include "web.h"
 
 namespace demo {
 namespace {
@@ -106,13 +108,25 @@ Service::Service(Db& db) : db_(db), routes_(allRoutes()), server_(std::make_uniq
     server_->set_logger([](const httplib::Request& request, const httplib::Response& response) {
         logLine(request.method + " " + request.path + " " + std::to_string(response.status));
     });
+    allowCrossOrigin(*server_);
 }
 
 Service::~Service() = default;
 
-int Service::bind(int port) {
-    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+int Service::bind(int port, const std::string& host) {
+    port_ = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
     return port_;
+}
+
+bool Service::serveWebApp(const std::string& dir) {
+    if (!serveFiles(*server_, dir)) return false;
+    // The demo accepts any bearer token; the app still needs one to send.
+    std::random_device random;
+    constexpr char kHex[] = "0123456789abcdef";
+    bearerToken_.clear();
+    for (int i = 0; i < 32; ++i) bearerToken_ += kHex[random() % 16];
+    webApp_ = true;
+    return true;
 }
 
 void Service::run() { server_->listen_after_bind(); }
@@ -120,6 +134,12 @@ void Service::run() { server_->listen_after_bind(); }
 void Service::stop() { server_->stop(); }
 
 void Service::handle(const httplib::Request& request, httplib::Response& response) {
+    // Reached only when the web app's directory has no config.json of its own.
+    if (webApp_ && request.method == "GET" && request.path == "/config.json") {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(webSettings(originOf(request, port_), bearerToken_), "application/json");
+        return;
+    }
     Reply reply;
     {
         const std::lock_guard lock(mutex_);
@@ -133,7 +153,7 @@ void Service::handle(const httplib::Request& request, httplib::Response& respons
 Reply Service::dispatch(const httplib::Request& request) {
     Call call{.db = db_, .now = localNow(), .method = request.method, .path = request.path,
               .query = parseQuery(request.target), .captures = {},
-              .baseUrl = "http://127.0.0.1:" + std::to_string(port_) + std::string(kAcademicBase),
+              .baseUrl = originOf(request, port_) + std::string(kAcademicBase),
               .person = 0, .token = Json(), .body = Json()};
     const Route* route = findRoute(routes_, request.method, request.path, call.captures);
     if (!route) {

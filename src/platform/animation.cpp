@@ -37,7 +37,9 @@ private:
         apply(spec_.easing ? spec_.easing(t) : t);
         if (t < 1.0) return;
         finished_ = true;
-        auto done = std::move(spec_.onComplete);
+        // Exchanged, not moved: a moved-from std::function may keep its
+        // callable (libc++ does), and the completion must run only once.
+        auto done = std::exchange(spec_.onComplete, nullptr);
         frames_.reset();
         // Last: the completion may start tweens on this node, which drops
         // finished ones like this, or destroy the node altogether.

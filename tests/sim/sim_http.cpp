@@ -145,8 +145,9 @@ void ScriptedHttp::deliver(std::size_t index, HttpReply r) {
         std::filesystem::rename(part, *e.downloadTo);
         r.body.clear();
     }
-    // Moved out first: the handler may send requests and grow exchanges_.
-    auto done = std::move(e.done);
+    // Taken out first: the handler may send requests and grow exchanges_.
+    // Exchanged, not moved: a moved-from std::function may keep its callable.
+    auto done = std::exchange(e.done, nullptr);
     if (done) done(std::move(r));
 }
 

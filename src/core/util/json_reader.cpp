@@ -1,13 +1,13 @@
 #include "core/util/json_reader.h"
 
-#include <locale.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "core/util/numbers.h"
 
 namespace core::util {
 
@@ -152,21 +152,13 @@ private:
 
     bool floating(const char* start, Json& out) const {
         double v = 0;
-        const auto [end, error] = std::from_chars(start, p_, v);
-        if (error == std::errc::result_out_of_range) v = strtodC(start);
-        else if (error != std::errc() || end != p_) return false;
+        // Out of range still sets v: infinity (rejected below), or zero for
+        // an underflow, as strtod reads it.
+        const auto [end, error] = readDouble(start, p_, v);
+        if ((error != std::errc() && error != std::errc::result_out_of_range) || end != p_) return false;
         if (!std::isfinite(v)) return false;  // too large for a double: rejected
         out = v;
         return true;
-    }
-
-    // Out of range for from_chars: overflow or underflow, which strtod tells
-    // apart (infinity, or the nearest tiny value or zero), read in the "C"
-    // locale so the decimal point is always '.'.
-    double strtodC(const char* start) const {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        const std::string text(start, p_);
-        return strtod_l(text.c_str(), nullptr, c);
     }
 
     // ---- strings

@@ -1,9 +1,10 @@
 #include "core/util/values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "core/util/numbers.h"
 
 namespace core::util {
 
@@ -17,9 +18,7 @@ const Json& field(const Json& row, std::string_view key) noexcept {
 std::string numberText(double value) {
     if (!std::isfinite(value)) return {};
     if (value == 0) return "0";  // also -0
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return shortestText(value);
 }
 
 std::string text(const Json& value) {

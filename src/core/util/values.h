@@ -21,7 +21,8 @@ using Json = platform::Json;
 // ("4", "3.5", "-0.25"), booleans "true"/"false", anything else the empty text.
 [[nodiscard]] std::string text(const Json& value);
 [[nodiscard]] std::string text(const Json& row, std::string_view key);
-// Shortest decimal form of a number (std::to_chars); integral values without ".0".
+// Shortest decimal form of a finite number (shortestText); integral values
+// without ".0"; the empty text for infinities and NaN.
 [[nodiscard]] std::string numberText(double value);
 // True only for the JSON boolean true (flags of the service are booleans).
 [[nodiscard]] bool truthy(const Json& value) noexcept;

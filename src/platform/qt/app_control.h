@@ -3,7 +3,7 @@
 #include <QMetaObject>
 
 #include "platform/interfaces.h"
-#include "platform/qt/handler_list.h"
+#include "platform/handler_list.h"
 
 namespace platform::qt {
 

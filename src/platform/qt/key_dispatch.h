@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/interfaces.h"
-#include "platform/qt/handler_list.h"
+#include "platform/handler_list.h"
 
 namespace platform::qt {
 

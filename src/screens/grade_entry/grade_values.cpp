@@ -1,10 +1,9 @@
 #include "screens/grade_entry/grade_values.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "core/util/client.h"
+#include "core/util/numbers.h"
 #include "core/util/values.h"
 
 namespace screens::grade_entry {
@@ -21,27 +20,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t skipDigits(std::string_view s, std::size_t i) {
     while (i < s.size() && isDigit(s[i])) ++i;
     return i;
-}
-
-// The decimal exponent of the leading significant digit of a well-formed
-// number text (no sign, no spaces); used only when the value is out of the
-// double range, to tell overflow from underflow.
-long magnitude(std::string_view s) {
-    const std::size_t e = s.find_first_of("eE");
-    const std::string_view mantissa = s.substr(0, e);
-    long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::size_t i = e + 1;
-        const bool negative = i < s.size() && s[i] == '-';
-        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-        for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1L << 40);  // saturates
-        if (negative) exponent = -exponent;
-    }
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t first = mantissa.find_first_of("123456789");
-    if (first == std::string_view::npos) return std::numeric_limits<long>::min();  // zero
-    const long position = first < point ? long(point - first) - 1 : -long(first - point);
-    return position + exponent;
 }
 
 }  // namespace
@@ -74,7 +52,7 @@ std::optional<double> readNumber(std::string_view text) {
     std::size_t i = 0;
     const bool negative = text[0] == '-';
     if (text[0] == '-' || text[0] == '+') ++i;
-    const std::size_t start = i;  // from_chars takes no "+"
+    const std::size_t start = i;  // readDouble takes no "+"
     const std::size_t intEnd = skipDigits(text, i);
     std::size_t end = intEnd, digits = intEnd - start;
     if (end < text.size() && text[end] == '.') {
@@ -92,10 +70,9 @@ std::optional<double> readNumber(std::string_view text) {
     if (end != text.size()) return std::nullopt;
     const std::string_view body = text.substr(start);
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        value = magnitude(body) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc() || ptr != body.data() + body.size()) {
+    // Out of range is still a reading: infinity on overflow, zero on underflow.
+    const auto [ptr, ec] = util::readDouble(body.data(), body.data() + body.size(), value);
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || ptr != body.data() + body.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;

@@ -1,8 +1,8 @@
 #include "screens/student/record_values.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "core/util/numbers.h"
 #include "core/util/values.h"
 
 namespace screens {
@@ -18,7 +18,7 @@ std::optional<double> numberOf(const platform::Json& value) {
     if (!value.is_string()) return std::nullopt;
     const auto& s = value.get_ref<const std::string&>();
     double out = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [end, error] = core::util::readDouble(s.data(), s.data() + s.size(), out);
     if (s.empty() || error != std::errc() || end != s.data() + s.size() || !std::isfinite(out)) return std::nullopt;
     return out;
 }

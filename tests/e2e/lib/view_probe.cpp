@@ -1,7 +1,6 @@
 #include "lib/view_probe.h"
 
 #include <algorithm>
-#include <optional>
 #include <sstream>
 
 #include "platform/node.h"
@@ -13,14 +12,6 @@ namespace {
 
 using platform::Node;
 using platform::NodeKind;
-using platform::RectF;
-
-std::optional<RectF> intersect(const RectF& a, const RectF& b) {
-    const double x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
-    const double x2 = std::min(a.x + a.width, b.x + b.width), y2 = std::min(a.y + a.height, b.y + b.height);
-    if (x2 <= x1 || y2 <= y1) return std::nullopt;
-    return RectF{x1, y1, x2 - x1, y2 - y1};
-}
 
 template <class Match>
 const Shown* matching(const std::vector<Shown>& shown, NodeKind kind, Match match, bool first = false) {
@@ -43,23 +34,6 @@ std::vector<std::string> collect(const std::vector<Shown>& shown, NodeKind kind,
 }
 
 }  // namespace
-
-std::vector<Shown> shownNodes(platform::Stage& stage) {
-    std::vector<Shown> out;
-    const auto walk = [&](auto&& self, Node& n, RectF clip) -> void {
-        if (!n.visible() || n.alpha() <= 0) return;
-        const RectF frame = n.contentFrame();
-        if (const auto r = intersect(frame, clip)) out.push_back({&n, *r});
-        if (n.clip()) {
-            const auto inner = intersect(frame, clip);
-            if (!inner) return;
-            clip = *inner;
-        }
-        for (const auto& child : n.children()) self(self, *child, clip);
-    };
-    walk(walk, stage.root(), RectF{0, 0, platform::kContentWidth, platform::kContentHeight});
-    return out;
-}
 
 const Shown* shownText(const std::vector<Shown>& shown, std::string_view text, bool first) {
     return matching(

@@ -1,15 +1,14 @@
 #pragma once
 
-// What the user can see of the view tree: nodes shown on the stage, not fully
-// transparent, and inside every clipping ancestor and the content area. The
-// journeys find what to touch here, by text or image file, as a user finds
-// it by looking.
+// Finding what the user can see (platform::shownNodes) by text, image file or
+// field, as a user finds it by looking.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/shown_nodes.h"
 
 namespace platform {
 class Image;
@@ -21,13 +20,8 @@ class TextField;
 
 namespace e2e {
 
-struct Shown {
-    platform::Node* node;
-    platform::RectF rect;  // the visible part, content units
-};
-
-// In drawing order: later entries are drawn over earlier ones.
-[[nodiscard]] std::vector<Shown> shownNodes(platform::Stage& stage);
+using platform::Shown;
+using platform::shownNodes;
 
 // The last one drawn wins (it is the one on top), or with `first` the first one.
 [[nodiscard]] const Shown* shownText(const std::vector<Shown>& shown, std::string_view text, bool first = false);

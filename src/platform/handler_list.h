@@ -8,7 +8,7 @@
 
 #include "platform/subscription.h"
 
-namespace platform::qt {
+namespace platform {
 
 // Handlers registered by the app, each removed when its subscription dies
 // (harmless once the list itself is gone). Visiting is safe against a handler adding or dropping others: a handler
@@ -48,4 +48,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // watched by subscriptions
 };
 
-}  // namespace platform::qt
+}  // namespace platform

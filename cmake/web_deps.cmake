@@ -1,0 +1,43 @@
+# Dependencies of the web build (emscripten). The system's CMake packages
+# would add -isystem /usr/include, which puts the host's C library in front of
+# the emscripten sysroot, so each header-only library is reached through a
+# directory of its own made here that holds only a link to its headers.
+# SQLite is compiled from its amalgamation (scripts/sqlite-source.sh makes it
+# from Debian's source package); GoogleTest from Debian's sources.
+
+enable_language(C)
+
+set(TELVA_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${TELVA_WEB_INCLUDE})
+
+function(telva_web_headers target dir)
+  if(NOT IS_DIRECTORY /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup.sh")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${TELVA_WEB_INCLUDE}/${dir} SYMBOLIC)
+  string(MAKE_C_IDENTIFIER "telva_web_${dir}" lib)
+  add_library(${lib} INTERFACE)
+  target_include_directories(${lib} SYSTEM INTERFACE ${TELVA_WEB_INCLUDE})
+  add_library(${target} ALIAS ${lib})
+endfunction()
+
+telva_web_headers(nlohmann_json::nlohmann_json nlohmann)
+telva_web_headers(fmt::fmt-header-only fmt)
+telva_web_headers(FastFloat::fast_float fast_float)
+target_compile_definitions(telva_web_fmt INTERFACE FMT_HEADER_ONLY=1)
+
+set(TELVA_SQLITE_DIR ${PROJECT_SOURCE_DIR}/build/third_party/sqlite CACHE PATH
+    "Directory holding sqlite3.c and sqlite3.h (made by scripts/sqlite-source.sh)")
+if(NOT EXISTS ${TELVA_SQLITE_DIR}/sqlite3.c)
+  message(FATAL_ERROR "No SQLite amalgamation in ${TELVA_SQLITE_DIR}: run scripts/sqlite-source.sh")
+endif()
+add_library(telva_web_sqlite STATIC ${TELVA_SQLITE_DIR}/sqlite3.c)
+target_include_directories(telva_web_sqlite SYSTEM PUBLIC ${TELVA_SQLITE_DIR})
+# One thread, no extensions, nothing the app does not use: a smaller download.
+target_compile_definitions(telva_web_sqlite PRIVATE
+  SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0
+  SQLITE_OMIT_DEPRECATED SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_SHARED_CACHE
+  SQLITE_MAX_EXPR_DEPTH=0 SQLITE_USE_ALLOCA SQLITE_OMIT_UTF16 SQLITE_OMIT_TRACE SQLITE_OMIT_COMPLETE
+  SQLITE_OMIT_TCL_VARIABLE SQLITE_OMIT_GET_TABLE)
+target_compile_options(telva_web_sqlite PRIVATE -Os -w)
+add_library(SQLite::SQLite3 ALIAS telva_web_sqlite)

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the page offers the C++ side: the functions of telva_web.js. Strings
+// go as a pointer and a byte count (UTF-8); colours as 0xRRGGBBAA; lengths in
+// CSS pixels unless named otherwise. Nothing here calls back into C++ before
+// it returns: page events come later through the telva_on_* exports
+// (backend.cpp).
+
+#include <cstdint>
+
+extern "C" {
+
+// ---- start-up and clock
+void telva_attach(void* backend);
+double telva_now();             // milliseconds, monotonic
+void telva_set_timer(double ms);  // one wake-up after ms; a negative value cancels it
+void telva_request_frame();     // one animation frame (coalesced)
+
+// ---- canvas; content units once begun
+void telva_view_size(double* out);  // width, height (CSS pixels), device pixel ratio
+void telva_canvas_begin(double width, double height, double ratio, std::uint32_t bars, double x, double y, double w,
+                        double h, std::uint32_t background, double scale);
+void telva_canvas_end();
+void telva_canvas_push(double x, double y, double rotation, double scale, double anchorX, double anchorY,
+                       double alpha);
+void telva_canvas_pop();
+void telva_canvas_clip(double width, double height);
+void telva_canvas_rect(double width, double height, std::uint32_t fill, int gradient, std::uint32_t fill2,
+                       std::uint32_t stroke, double strokeWidth, double radius);
+void telva_canvas_image(const char* file, int fileLen, int frames, int frame, double width, double height);
+void telva_canvas_text(const char* text, int len, double x, double y, double k, int bold, std::uint32_t colour);
+void telva_canvas_line(double dx, double dy, std::uint32_t colour, double width);
+
+// ---- text measures of the reference font (100 px)
+double telva_measure(const char* text, int len, int bold);
+void telva_font_facts(int bold, double* out);  // ascent, descent, cap height
+
+// ---- images
+void telva_image_size(const char* file, int len, double* out);  // width, height; 0 × 0 when unknown
+
+// ---- text fields
+void telva_field_place(int id, int shown, double x, double y, double w, double h, double clipX, double clipY,
+                       double clipW, double clipH, double fontPx, int masked, int numeric, int align,
+                       std::uint32_t colour, const char* text, int textLen, const char* placeholder,
+                       int placeholderLen);
+void telva_field_focus(int id, int focus);
+void telva_field_remove(int id);
+
+// ---- alerts: buttons separated by "\n"
+void telva_alert_show(int id, const char* title, int titleLen, const char* text, int textLen, const char* buttons,
+                      int buttonsLen);
+
+// ---- HTTP: headers as "name:value" lines; a non-empty path makes it a download
+void telva_http_send(int id, const char* method, int methodLen, const char* url, int urlLen, const char* headers,
+                     int headersLen, const char* body, int bodyLen, double timeoutMs, const char* path, int pathLen);
+
+// ---- reachability
+void telva_reach(int id, const char* url, int urlLen, double timeoutMs);
+
+// ---- device: a JSON text {platform, model, touch} the caller frees
+char* telva_device_facts();
+char* telva_settings_json();  // config.json's settings as a JSON text the caller frees
+void telva_random_id(unsigned char* out16);
+
+// ---- store and page
+void telva_persist();  // writes the documents directory through to IndexedDB
+void telva_leave();    // stops the page's events and leaves the page
+
+}  // extern "C"

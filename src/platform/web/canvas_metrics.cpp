@@ -1,0 +1,48 @@
+#include "platform/web/canvas_metrics.h"
+
+#include <array>
+
+#include "platform/web/browser.h"
+
+namespace platform::web {
+
+namespace {
+constexpr std::size_t kMaxCachedWidths = 8192;  // distinct texts kept before the cache starts over
+double perUnit(const Font& font) { return font.size / CanvasMetrics::kReferenceSize; }
+}  // namespace
+
+CanvasMetrics::CanvasMetrics() {
+    for (const bool bold : {false, true}) {
+        std::array<double, 3> out{};
+        telva_font_facts(bold ? 1 : 0, out.data());
+        (bold ? bold_ : regular_) = {out[0], out[1], out[2]};
+    }
+}
+
+double CanvasMetrics::width(std::string_view utf8, const Font& font) const {
+    auto& cache = widths_[font.bold ? 1 : 0];
+    std::string key(utf8);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= kMaxCachedWidths) cache.clear();
+        it = cache.emplace(std::move(key), telva_measure(utf8.data(), int(utf8.size()), font.bold ? 1 : 0)).first;
+    }
+    return it->second * perUnit(font);
+}
+
+double CanvasMetrics::lineHeight(const Font& font) const {
+    const Facts& f = font.bold ? bold_ : regular_;
+    return (f.ascent + f.descent) * perUnit(font);
+}
+
+double CanvasMetrics::capHeight(const Font& font) const { return (font.bold ? bold_ : regular_).capHeight * perUnit(font); }
+
+double CanvasMetrics::ascent(const Font& font) const { return (font.bold ? bold_ : regular_).ascent * perUnit(font); }
+
+Size PageImages::imageSize(std::string_view file) const {
+    std::array<double, 2> out{};
+    telva_image_size(file.data(), int(file.size()), out.data());
+    return {out[0], out[1]};
+}
+
+}  // namespace platform::web

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/interfaces.h"
+
+namespace platform::web {
+
+// Text measures in content units from the canvas, in DejaVu Sans as on the
+// desktop. As there, one reference size (100 px) is measured and scaled
+// linearly, so a text measured by the view tree fits the box it is painted in
+// at any page size.
+class CanvasMetrics final : public TextMetrics {
+public:
+    static constexpr double kReferenceSize = 100;  // pixels of the reference font
+
+    CanvasMetrics();
+
+    [[nodiscard]] double width(std::string_view utf8, const Font& font) const override;
+    [[nodiscard]] double lineHeight(const Font& font) const override;
+    [[nodiscard]] double capHeight(const Font& font) const override;
+    [[nodiscard]] double ascent(const Font& font) const;
+
+private:
+    struct Facts {
+        double ascent = 0, descent = 0, capHeight = 0;  // at the reference size
+    };
+    Facts regular_, bold_;
+    // Reference widths by text, per weight: a list measures the same few
+    // texts over and over. A cache, not part of the value.
+    mutable std::unordered_map<std::string, double> widths_[2];
+};
+
+// Pixel sizes of images: the resources' from the build's manifest (known
+// before their pixels load), other files once the page has decoded them.
+class PageImages final : public ImageInfo {
+public:
+    [[nodiscard]] Size imageSize(std::string_view file) const override;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "platform/geometry.h"
+#include "platform/node.h"
+#include "platform/web/canvas_painter.h"
+#include "platform/web/content_transform.h"
+#include "platform/web/field_inputs.h"
+#include "platform/web/page_parts.h"
+
+namespace platform {
+class Runtime;
+class Stage;
+}  // namespace platform
+
+namespace platform::web {
+
+class CanvasMetrics;
+class WebClock;
+
+// The app's page: paints the stage letterboxed on the canvas at the device
+// pixel ratio, following resizes and orientation; turns pointer events into
+// touches in content units; keeps the HTML inputs over their text fields.
+// Frames come from requestAnimationFrame only while something moves or
+// changed; otherwise the page sleeps until the next event or the runtime's
+// next one-shot timer.
+class Page {
+public:
+    static constexpr Color kBars = Color::rgb(18, 18, 20);           // outside the content area
+    static constexpr Color kBackground = Color::rgb(255, 255, 255);  // under the screens
+
+    Page(Runtime& runtime, WebClock& clock, Stage& stage, const CanvasMetrics& metrics);
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    // ---- geometry
+    [[nodiscard]] ContentTransform transform() const { return ContentTransform::fit(width_, height_); }
+    [[nodiscard]] DisplayFacts display() const;
+
+    // ---- page events
+    void resized();
+    void frame();
+    void wake();  // the timer for the runtime's next one-shot fired
+    void pointer(TouchPhase phase, Point page);
+    void wheel(Point page, double dx, double dy);
+    void fieldEvent(int id, FieldInputs::Event event, std::string text) { fields_.report(id, event, std::move(text)); }
+    void imageArrived() { requestFrame(); }
+
+    [[nodiscard]] long framesPainted() const { return framesPainted_; }
+
+private:
+    void requestFrame();
+    void reschedule();
+    void paint();
+
+    Runtime& runtime_;
+    WebClock& clock_;
+    Stage& stage_;
+    CanvasPainter painter_;
+    FieldInputs fields_;
+    double width_ = kContentWidth, height_ = kContentHeight, ratio_ = 1;
+    bool touching_ = false;  // a press that began inside the content area is under way
+    bool repaint_ = true;    // the page changed size: paint even if the stage did not change
+    long framesPainted_ = 0;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,91 @@
+// Runs before the app's main(): everything the app reads synchronously at
+// start-up is fetched first — the deployment settings (config.json beside
+// index.html), the image manifest, the fonts — and the documents directory
+// is brought back from IndexedDB, so a reload finds data.db as it was.
+
+var Module = typeof Module !== 'undefined' ? Module : {};
+Module['telvaSettings'] = {};
+Module['telvaManifest'] = {};
+Module['preRun'] = (Module['preRun'] || []).concat([function() {
+  var waitFor = function(name, promise) {
+    addRunDependency(name);
+    promise.then(function() { removeRunDependency(name); }, function(e) {
+      console.error('TELVA: ' + name + ': ' + e);
+      removeRunDependency(name);
+    });
+  };
+  // A missing or unreadable config.json leaves every setting missing, which
+  // the app reports with its own message.
+  waitFor('config', fetch('config.json', {cache: 'no-store'}).then(function(r) {
+    return r.ok ? r.json() : {};
+  }).then(function(settings) {
+    if (settings && typeof settings === 'object') Module['telvaSettings'] = settings;
+  }));
+  // images.json: {"name": [width, height], ...}, written by the artwork build.
+  waitFor('images', fetch('resources/images.json').then(function(r) { return r.json(); }).then(function(sizes) {
+    Module['telvaManifest'] = sizes;
+    // The resource directory holds a name for every image, so the app's
+    // checks for a file there answer as on the desktop.
+    FS.mkdirTree('/resources');
+    Object.keys(sizes).forEach(function(name) {
+      var dir = name.lastIndexOf('/') > 0 ? name.substring(0, name.lastIndexOf('/')) : '';
+      if (dir) FS.mkdirTree('/resources/' + dir);
+      FS.writeFile('/resources/' + name, '');
+    });
+  }));
+  if (document.fonts) {
+    waitFor('fonts', Promise.all([document.fonts.load('100px "DejaVu Sans"'),
+                                  document.fonts.load('bold 100px "DejaVu Sans"')]));
+  }
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  waitFor('store', new Promise(function(resolve, reject) {
+    FS.syncfs(true, function(error) { error ? reject(error) : resolve(); });
+  }));
+  FS.mkdirTree('/tmp/telva');
+  watchWrites();
+}]);
+
+// Every change under /data is written through to IndexedDB as soon as the
+// call that made it has returned; changes made while a sync runs start
+// another one after it. `done` callbacks run once everything is stored.
+var persisting = false, again = false, waiting = [];
+Module['telvaPersist'] = function(done) {
+  if (done) waiting.push(done);
+  if (persisting) { again = true; return; }
+  persisting = true;
+  setTimeout(function() {
+    FS.syncfs(false, function(error) {
+      if (error) console.error('TELVA: store not saved: ' + error);
+      persisting = false;
+      if (again) { again = false; Module['telvaPersist'](); return; }
+      var calls = waiting;
+      waiting = [];
+      calls.forEach(function(call) { call(); });
+    });
+  }, 0);
+};
+
+function watchWrites() {
+  var inData = function(path) { return typeof path === 'string' && path.indexOf('/data/') === 0; };
+  var pathOf = function(target) { return typeof target === 'string' ? target : target && target.path; };
+  ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'mkdir', 'rmdir'].forEach(function(name) {
+    var original = FS[name];
+    FS[name] = function(target) {
+      var result = original.apply(this, arguments);
+      var path = name === 'ftruncate' ? (FS.getStream(target) || {}).path : pathOf(target);
+      if (inData(path)) Module['telvaPersist']();
+      return result;
+    };
+  });
+}
+
+// For tests that drive the page from outside: what the app shows, in page
+// pixels (see telva_probe).
+Module['telvaProbe'] = function() {
+  if (!Module['telvaBackend']) return null;
+  var ptr = Module['_telva_probe'](Module['telvaBackend']);
+  var text = UTF8ToString(ptr);
+  Module['_free'](ptr);
+  return JSON.parse(text);
+};
