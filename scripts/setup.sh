@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core openssl
-  chromium
+  libfmt-dev libfast-float-dev
+  emscripten nodejs tcl dpkg-dev chromium python3-websocket
 )
 
 missing=()

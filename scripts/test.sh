@@ -3,7 +3,9 @@
 #   - the main build (warnings as errors) and its whole ctest suite: unit, screen, e2e (Qt offscreen, the real
 #     binary under Xvfb, the demo service over loopback) and the layering check;
 #   - the unit and screen tests again under ASan + UBSan (clang);
-#   - a short fixed run of every libFuzzer target.
+#   - a short fixed run of every libFuzzer target;
+#   - the web build (WebAssembly): the unit, screen and platform tests in node, and the web app in headless
+#     Chromium against the demo service.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -25,5 +27,10 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j"$jobs"
   ./scripts/fuzz.sh short
 fi
+
+web_start=$(date +%s)
+TELVA_HOST_PRESET=ci ./scripts/web.sh --tests
+ctest --preset web --timeout 600
+echo "Web build and tests took $(( $(date +%s) - web_start )) s."
 
 echo "All tests passed in $(( $(date +%s) - start )) s."

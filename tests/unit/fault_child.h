@@ -54,6 +54,12 @@ inline ChildRun inChild(const std::function<std::string()>& body, bool unprivile
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
 }
 
+// Whether this process can start child processes at all (WebAssembly in node
+// cannot fork): the tests that need one are skipped where it cannot.
+inline bool childProcesses() {
+    return inChild([] { return std::string("ok"); }, false).output == "ok";
+}
+
 // Whether a process without root would be stopped by file modes here.
 inline bool modesBindAChild(const std::string& dir) {
     const std::string probe = dir + "/probe";

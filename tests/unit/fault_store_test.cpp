@@ -190,6 +190,8 @@ TEST_F(FaultStoreTest, LockedDatabaseFailsTheWriteWholeAndRecoversOnceReleased) 
         pid_t child = -1;
         int release[2] = {-1, -1};
         int ready[2] = {-1, -1};
+        if (c.otherProcess && !fault_child::childProcesses())
+            GTEST_SKIP() << "no child processes here (WebAssembly); the same-process case ran";
         if (c.otherProcess) {
             ASSERT_EQ(pipe(release), 0);
             ASSERT_EQ(pipe(ready), 0);
@@ -239,6 +241,8 @@ TEST_F(FaultStoreTest, LockedDatabaseFailsTheWriteWholeAndRecoversOnceReleased) 
 }
 
 TEST_F(FaultStoreTest, FullDiskLeavesTheRecordWhole) {
+    // The full disk is a child's file size limit.
+    if (!fault_child::childProcesses()) GTEST_SKIP() << "no child processes here (WebAssembly)";
     writeRecord();
     const auto limit = rlim_t(fs::file_size(path()) + 2048);
     const std::string huge(2 * 1024 * 1024, 'A');

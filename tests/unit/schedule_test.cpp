@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ScheduleTest, TwelveHourTime) {
+TEST(ScheduleTextTest, TwelveHourTime) {
     const struct { const char* name; const char* in; const char* out; } cases[] = {
         {"afternoon", "14:05:00", "2:05:00 p.m"},
         {"noon stays 12", "12:30:00", "12:30:00 p.m"},
@@ -27,13 +27,13 @@ TEST(ScheduleTest, TwelveHourTime) {
     }
 }
 
-TEST(ScheduleTest, ClassTimesLineHasTwoBlanksAfterEachCaption) {
+TEST(ScheduleTextTest, ClassTimesLineHasTwoBlanksAfterEachCaption) {
     EXPECT_EQ(core::util::classTimesLine("14:05:00", "15:35:00"),
               "Hor. inicio:  2:05:00 p.m - Hor. fin:  3:35:00 p.m");
     EXPECT_EQ(core::util::classTimesLine("", ""), "Hor. inicio:   - Hor. fin:  ");
 }
 
-TEST(ScheduleTest, ClassroomAndDatesLines) {
+TEST(ScheduleTextTest, ClassroomAndDatesLines) {
     const struct { const char* name; platform::Json room; const char* line; } rooms[] = {
         {"named", "B-201", "Aula: B-201"},
         {"numeric", 301, "Aula: 301"},
@@ -48,7 +48,7 @@ TEST(ScheduleTest, ClassroomAndDatesLines) {
     EXPECT_EQ(core::util::classDatesLine("", ""), "Desde el:  - Hasta el: ");
 }
 
-TEST(ScheduleTest, DayBeginsAtTheFirstRowAndWhereTheWeekdayChanges) {
+TEST(ScheduleTextTest, DayBeginsAtTheFirstRowAndWhereTheWeekdayChanges) {
     const struct {
         const char* name;
         std::vector<std::string> days;
@@ -70,7 +70,7 @@ TEST(ScheduleTest, DayBeginsAtTheFirstRowAndWhereTheWeekdayChanges) {
     }
 }
 
-TEST(ScheduleTest, RestartMakesTheNextRowBeginADay) {
+TEST(ScheduleTextTest, RestartMakesTheNextRowBeginADay) {
     core::util::DayGrouping days;
     EXPECT_TRUE(days.begins("Viernes"));
     EXPECT_FALSE(days.begins("Viernes"));

@@ -1,8 +1,8 @@
 """The web app in headless Chromium against the demo service: the demo
 student signs in by typing into the page's inputs and tapping "Ingresar", the
 menu shows, and after a reload the stored sign-in (data.db in IndexedDB)
-takes the student straight to the menu. Screenshots of the login and the
-menu go to --out.
+takes the student straight to the menu. Screenshots of the login, the menu,
+a list (notas2) and a detail (notas3) go to --out.
 
   smoke_test.py --demo BUILD/bin/telva-demo-service --web build/web --out DIR
 """
@@ -44,6 +44,19 @@ def run(args):
             browser.wait(lambda: app.shows_text("lmartinez"), "the student's user name on the menu")
             browser.screenshot(os.path.join(args.out, "web-menu.png"))
             print("web smoke: signed in; the menu shows %d texts" % len(menu["texts"]))
+
+            # A list and a detail, for the side-by-side pictures with the desktop's tour.
+            app.tap_image("images/notas.png")
+            app.settled_on("notas")
+            app.tap_text("Ingeniería de Sistemas")
+            courses = app.settled_on("notas2")
+            browser.wait(lambda: any(i["file"] == "images/rowArrow.png" for i in app.shown()["images"]),
+                         "the enrolled courses")
+            browser.screenshot(os.path.join(args.out, "web-notas2.png"))
+            app.tap_image("images/rowArrow.png", first=True)
+            app.settled_on("notas3")
+            browser.screenshot(os.path.join(args.out, "web-notas3.png"))
+            print("web smoke: %d course texts, then a course's grades" % len(courses["texts"]))
 
             # A reload finds the stored user and goes straight to the menu.
             browser.reload()

@@ -31,21 +31,22 @@ class WebApp:
     def centre(item):
         return item["x"] + item["w"] / 2, item["y"] + item["h"] / 2
 
-    def find(self, kind, key, value):
+    def find(self, kind, key, value, first=False):
+        """The last one drawn (it is on top), or with `first` the first one."""
         shown = self.shown() or {}
         matches = [item for item in shown.get(kind, []) if item.get(key) == value]
         if not matches:
             raise cdp.Failed("nothing shown with %s %r; texts: %s" % (key, value, self.texts()))
-        return matches[-1]  # the last drawn is on top
+        return matches[0] if first else matches[-1]
 
     def still(self):
         """Waits until nothing moves (a field's lift, a transition), as a user waits to see where to tap."""
         return self.browser.wait(lambda: (lambda s: s if s and not s["moving"] else None)(self.shown()),
                                  "the screen to stand still")
 
-    def tap_image(self, file):
+    def tap_image(self, file, first=False):
         self.still()
-        self.browser.tap(*self.centre(self.find("images", "file", file)))
+        self.browser.tap(*self.centre(self.find("images", "file", file, first)))
 
     def tap_text(self, text):
         self.still()
