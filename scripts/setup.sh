@@ -11,7 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core openssl
   libfmt-dev libfast-float-dev
-  emscripten nodejs tcl dpkg-dev chromium python3-websocket
+  emscripten nodejs tcl dpkg-dev chromium
 )
 
 missing=()
