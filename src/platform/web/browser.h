@@ -33,7 +33,7 @@ void telva_canvas_line(double dx, double dy, std::uint32_t colour, double width)
 
 // ---- text measures of the reference font (100 px)
 double telva_measure(const char* text, int len, int bold);
-void telva_font_facts(int bold, double* out);  // ascent, descent, cap height
+void telva_font_facts(int bold, double* out);  // ascent, descent
 
 // ---- images
 void telva_image_size(const char* file, int len, double* out);  // width, height; 0 × 0 when unknown

@@ -13,9 +13,9 @@ double perUnit(const Font& font) { return font.size / CanvasMetrics::kReferenceS
 
 CanvasMetrics::CanvasMetrics() {
     for (const bool bold : {false, true}) {
-        std::array<double, 3> out{};
+        std::array<double, 2> out{};
         telva_font_facts(bold ? 1 : 0, out.data());
-        (bold ? bold_ : regular_) = {out[0], out[1], out[2]};
+        (bold ? bold_ : regular_) = {out[0], out[1]};
     }
 }
 
@@ -30,12 +30,14 @@ double CanvasMetrics::width(std::string_view utf8, const Font& font) const {
     return it->second * perUnit(font);
 }
 
-double CanvasMetrics::lineHeight(const Font& font) const {
+// DejaVu Sans has no gap between lines, so a line is its box, as the
+// desktop's font metrics give it.
+double CanvasMetrics::lineHeight(const Font& font) const { return lineBox(font); }
+
+double CanvasMetrics::lineBox(const Font& font) const {
     const Facts& f = font.bold ? bold_ : regular_;
     return (f.ascent + f.descent) * perUnit(font);
 }
-
-double CanvasMetrics::capHeight(const Font& font) const { return (font.bold ? bold_ : regular_).capHeight * perUnit(font); }
 
 double CanvasMetrics::ascent(const Font& font) const { return (font.bold ? bold_ : regular_).ascent * perUnit(font); }
 

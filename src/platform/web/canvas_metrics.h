@@ -20,12 +20,12 @@ public:
 
     [[nodiscard]] double width(std::string_view utf8, const Font& font) const override;
     [[nodiscard]] double lineHeight(const Font& font) const override;
-    [[nodiscard]] double capHeight(const Font& font) const override;
+    [[nodiscard]] double lineBox(const Font& font) const override;
     [[nodiscard]] double ascent(const Font& font) const;
 
 private:
     struct Facts {
-        double ascent = 0, descent = 0, capHeight = 0;  // at the reference size
+        double ascent = 0, descent = 0;  // at the reference size
     };
     Facts regular_, bold_;
     // Reference widths by text, per weight: a list measures the same few

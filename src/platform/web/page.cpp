@@ -53,6 +53,11 @@ void Page::resized() {
     requestFrame();
 }
 
+void Page::imageArrived() {
+    repaint_ = true;
+    requestFrame();
+}
+
 void Page::requestFrame() { telva_request_frame(); }
 
 void Page::reschedule() {

@@ -46,7 +46,8 @@ public:
     void pointer(TouchPhase phase, Point page);
     void wheel(Point page, double dx, double dy);
     void fieldEvent(int id, FieldInputs::Event event, std::string text) { fields_.report(id, event, std::move(text)); }
-    void imageArrived() { requestFrame(); }
+    // An image's pixels arrived after frames that drew nothing for it: draw again.
+    void imageArrived();
 
     [[nodiscard]] long framesPainted() const { return framesPainted_; }
 
@@ -62,7 +63,7 @@ private:
     FieldInputs fields_;
     double width_ = kContentWidth, height_ = kContentHeight, ratio_ = 1;
     bool touching_ = false;  // a press that began inside the content area is under way
-    bool repaint_ = true;    // the page changed size: paint even if the stage did not change
+    bool repaint_ = true;    // the page or an image changed: paint even if the stage did not
     long framesPainted_ = 0;
 };
 

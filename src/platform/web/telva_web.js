@@ -31,6 +31,7 @@ mergeInto(LibraryManager.library, {
     },
     font: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", sans-serif'; },
     measureCtx: null,
+    measureBold: -1,
     measurer: function() {
       if (!TelvaWeb.measureCtx) TelvaWeb.measureCtx = document.createElement('canvas').getContext('2d');
       return TelvaWeb.measureCtx;
@@ -234,7 +235,10 @@ mergeInto(LibraryManager.library, {
   telva_measure__deps: ['$TelvaWeb'],
   telva_measure: function(text, len, bold) {
     var ctx = TelvaWeb.measurer();
-    ctx.font = TelvaWeb.font(bold, 100);
+    if (TelvaWeb.measureBold !== bold) {  // setting a font is not free; lists measure many texts in a row
+      ctx.font = TelvaWeb.font(bold, 100);
+      TelvaWeb.measureBold = bold;
+    }
     return ctx.measureText(TelvaWeb.str(text, len)).width;
   },
 
@@ -242,10 +246,10 @@ mergeInto(LibraryManager.library, {
   telva_font_facts: function(bold, out) {
     var ctx = TelvaWeb.measurer();
     ctx.font = TelvaWeb.font(bold, 100);
+    TelvaWeb.measureBold = bold;
     var m = ctx.measureText('X');
     HEAPF64[out >> 3] = m.fontBoundingBoxAscent;
     HEAPF64[(out >> 3) + 1] = m.fontBoundingBoxDescent;
-    HEAPF64[(out >> 3) + 2] = m.actualBoundingBoxAscent;
   },
 
   // ---- images: the resources by name (sizes from the manifest, so they are
