@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/runtime.h"
 #include "platform/json.h"
+#include "platform/key_input.h"
 #include "platform/screen_manager.h"
 #include "platform/services.h"
 #include "platform/shown_nodes.h"
@@ -28,7 +30,8 @@ struct Backend::Parts {
     explicit Parts(ScreenRegistry& registry)
         : clock(runtime),
           stage(metrics, images),
-          page(runtime, clock, stage, metrics),
+          input(stage, app),
+          page(runtime, clock, stage, metrics, input),
           http(clock),
           alerts(clock, runtime, stage),
           reachability(clock),
@@ -45,6 +48,7 @@ struct Backend::Parts {
     Stage stage;
     HistoryKeys keys;
     PageApp app;
+    KeyInput input;
     Page page;
     FetchHttp http;
     DialogAlerts alerts;
@@ -134,7 +138,17 @@ void telva_on_pointer(void* p, int phase, double x, double y) {
     parts(p).page.pointer(kPhases[phase], {x, y});
 }
 
-void telva_on_wheel(void* p, double x, double y, double dx, double dy) { parts(p).page.wheel({x, y}, dx, dy); }
+void telva_on_wheel(void* p, double x, double y, double dy) { parts(p).page.wheel({x, y}, dy); }
+
+// The page's key codes, in this order (telva_web.js keeps the same list).
+int telva_on_key(void* p, int code, int down) {
+    using platform::InputKey;
+    constexpr InputKey kKeys[] = {InputKey::Tab,    InputKey::BackTab, InputKey::Enter,    InputKey::Space,
+                                  InputKey::Back,   InputKey::Up,      InputKey::Down,     InputKey::PageUp,
+                                  InputKey::PageDown, InputKey::Home,  InputKey::End};
+    if (code < 0 || code >= int(std::size(kKeys))) return 0;
+    return parts(p).page.key(kKeys[code], down != 0) ? 1 : 0;
+}
 
 void telva_on_field(void* p, int id, int kind, const char* text, int length) {
     using Event = platform::web::FieldInputs::Event;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/focus.h"
+#include "platform/key_input.h"
 #include "platform/runtime.h"
 #include "platform/stage.h"
 #include "platform/web/browser.h"
@@ -18,11 +20,12 @@ std::uint32_t rgba(Color c) {
 }
 
 constexpr double kCssDotsPerInch = 96;  // a CSS inch, before the device pixel ratio
+constexpr double kRingWidth = 5, kRingRadius = 10;  // content units, as on the desktop
 
 }  // namespace
 
-Page::Page(Runtime& runtime, WebClock& clock, Stage& stage, const CanvasMetrics& metrics)
-    : runtime_(runtime), clock_(clock), stage_(stage), painter_(metrics), fields_(stage, clock) {
+Page::Page(Runtime& runtime, WebClock& clock, Stage& stage, const CanvasMetrics& metrics, KeyInput& input)
+    : runtime_(runtime), clock_(clock), stage_(stage), input_(input), painter_(metrics), fields_(stage, clock) {
     runtime_.onScheduleChanged = [this] { reschedule(); };
     clock_.afterSync = [this] { reschedule(); };
     stage_.onDirty = [this] { requestFrame(); };
@@ -89,6 +92,7 @@ void Page::paint() {
     telva_canvas_begin(width_, height_, ratio_, rgba(kBars), area.x, area.y, area.width, area.height,
                        rgba(kBackground), t.scale);
     painter_.paint(stage_.root());
+    paintRing();
     telva_canvas_end();
     ++framesPainted_;
 }
@@ -106,8 +110,26 @@ void Page::pointer(TouchPhase phase, Point page) {
     stage_.touch(phase, t.toContent(page), clock_.now());
 }
 
-void Page::wheel(Point, double, double) {
-    // TODO(#20): hand wheel scrolling to the platform layer's entry point once it has one.
+void Page::paintRing() const {
+    const auto ring = stage_.focus().ring();
+    if (!ring) return;
+    // Drawn just inside the box, so a row's ring is not cut by its list's clip.
+    const double inset = kRingWidth / 2;
+    telva_canvas_push(ring->x + inset, ring->y + inset, 0, 1, 0, 0, 1);
+    telva_canvas_rect(ring->width - 2 * inset, ring->height - 2 * inset, 0, 0, 0, rgba(kRing), kRingWidth, kRingRadius);
+    telva_canvas_pop();
+}
+
+void Page::wheel(Point page, double dy) {
+    const ContentTransform t = transform();
+    if (t.scale <= 0) return;
+    clock_.sync();
+    input_.wheel(t.toContent(page), dy / t.scale, clock_.now());
+}
+
+bool Page::key(InputKey key, bool down) {
+    clock_.sync();
+    return down ? input_.keyDown(key, clock_.now()) : input_.keyUp(key, clock_.now());
 }
 
 }  // namespace platform::web

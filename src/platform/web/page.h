@@ -10,8 +10,10 @@
 #include "platform/web/page_parts.h"
 
 namespace platform {
+class KeyInput;
 class Runtime;
 class Stage;
+enum class InputKey;
 }  // namespace platform
 
 namespace platform::web {
@@ -21,7 +23,9 @@ class WebClock;
 
 // The app's page: paints the stage letterboxed on the canvas at the device
 // pixel ratio, following resizes and orientation; turns pointer events into
-// touches in content units; keeps the HTML inputs over their text fields.
+// touches in content units and the wheel and keys into KeyInput's (the
+// focus ring drawn over the content); keeps the HTML inputs over their text
+// fields.
 // Frames come from requestAnimationFrame only while something moves or
 // changed; otherwise the page sleeps until the next event or the runtime's
 // next one-shot timer.
@@ -29,8 +33,9 @@ class Page {
 public:
     static constexpr Color kBars = Color::rgb(18, 18, 20);           // outside the content area
     static constexpr Color kBackground = Color::rgb(255, 255, 255);  // under the screens
+    static constexpr Color kRing = Color::rgb(20, 110, 220);         // the keyboard focus ring
 
-    Page(Runtime& runtime, WebClock& clock, Stage& stage, const CanvasMetrics& metrics);
+    Page(Runtime& runtime, WebClock& clock, Stage& stage, const CanvasMetrics& metrics, KeyInput& input);
     ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
@@ -44,7 +49,8 @@ public:
     void frame();
     void wake();  // the timer for the runtime's next one-shot fired
     void pointer(TouchPhase phase, Point page);
-    void wheel(Point page, double dx, double dy);
+    void wheel(Point page, double dy);  // dy in CSS pixels, positive when the content should move up
+    bool key(InputKey key, bool down);   // true when the app took it
     void fieldEvent(int id, FieldInputs::Event event, std::string text) { fields_.report(id, event, std::move(text)); }
     // An image's pixels arrived after frames that drew nothing for it: draw again.
     void imageArrived();
@@ -55,10 +61,12 @@ private:
     void requestFrame();
     void reschedule();
     void paint();
+    void paintRing() const;
 
     Runtime& runtime_;
     WebClock& clock_;
     Stage& stage_;
+    KeyInput& input_;
     CanvasPainter painter_;
     FieldInputs fields_;
     double width_ = kContentWidth, height_ = kContentHeight, ratio_ = 1;

@@ -122,6 +122,8 @@ DeviceInfo BrowserDevice::info() const {
         .contentScaleX = unitsPerPixel,
         .contentScaleY = unitsPerPixel,
         .visibleArea = RectF{0, 0, kContentWidth, kContentHeight},
+        // A touch screen brings up its keyboard over the content; a mouse and keyboard do not.
+        .onScreenKeyboard = touch_,
     };
 }
 

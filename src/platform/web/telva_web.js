@@ -76,8 +76,31 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       var r = canvas.getBoundingClientRect();
       var k = e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? r.height : 1;  // lines, pages -> pixels
-      _telva_on_wheel(TelvaWeb.backend, e.clientX - r.left, e.clientY - r.top, e.deltaX * k, e.deltaY * k);
+      _telva_on_wheel(TelvaWeb.backend, e.clientX - r.left, e.clientY - r.top, e.deltaY * k);
     }, {passive: false});
+    // A desktop's keys, as KeyInput knows them (the order of telva_on_key's
+    // list). In an input the keys that edit text stay with it.
+    var keyCode = function(e, inField) {
+      var mods = e.ctrlKey || e.altKey || e.metaKey;
+      if (e.key === 'Tab' && !mods) return e.shiftKey ? 1 : 0;
+      if (e.key === 'Escape') return 4;
+      if (e.key === 'ArrowLeft' && e.altKey) return 4;
+      if (e.key === 'PageUp') return 7;
+      if (e.key === 'PageDown') return 8;
+      if (inField || mods || e.shiftKey) return -1;
+      return {'Enter': 2, ' ': 3, 'Backspace': 4, 'ArrowUp': 5, 'ArrowDown': 6, 'Home': 9, 'End': 10}[e.key];
+    };
+    var onKey = function(down) {
+      return function(e) {
+        if (TelvaWeb.exiting || TelvaWeb.dialogs || e.isComposing) return;
+        var inField = e.target && e.target.tagName === 'INPUT';
+        var code = keyCode(e, inField);
+        if (code === undefined || code < 0 || (down && e.repeat && code !== 5 && code !== 6)) return;
+        if (_telva_on_key(TelvaWeb.backend, code, down ? 1 : 0)) e.preventDefault();
+      };
+    };
+    window.addEventListener('keydown', onKey(true));
+    window.addEventListener('keyup', onKey(false));
     // History back (the Android back gesture) is the back key. One entry of
     // ours stays above the page's own, so back never leaves the page.
     history.pushState({telva: 1}, '');
