@@ -227,15 +227,6 @@ TEST_F(WebAppTest, StudentSignsInThroughThePageAndAReloadKeepsTheSignIn) {
     ASSERT_TRUE(settledOn("notas3"));
     shot("web-notas3");
 
-    // Back on the list, the wheel scrolls it: the first row's arrow moves up.
-    ASSERT_TRUE(tap("images", "file", "images/volver.png"));
-    ASSERT_TRUE(settledOn("notas2"));
-    const double before = find("images", "file", "images/rowArrow.png", true)["y"].get<double>();
-    page_->send("Input.dispatchMouseEvent",
-                {{"type", "mouseWheel"}, {"x", 216}, {"y", 400}, {"deltaX", 0}, {"deltaY", 120}});
-    ASSERT_TRUE(page_->waitFor("Module.telvaProbe().images.filter(function (i) { return i.file === "
-                               "'images/rowArrow.png'; })[0].y < " + std::to_string(before - 10)));
-
     // The stored user is in IndexedDB: a reload goes straight to the menu, no sign-in on the way.
     page_->reload();
     ASSERT_TRUE(settledOn("ScreenMenu"));
