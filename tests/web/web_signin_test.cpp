@@ -3,7 +3,7 @@
 // tapping "Ingresar", the menu shows, a list and a detail open, and a reload signs the student straight
 // back in from the data.db kept in IndexedDB. On a phone, the history back is the back key: it asks
 // before leaving, and "Si" leaves the page with nothing of the app left on it. Screenshots go to
-// <build>/web-shots/ (the desktop tour's window size, for side-by-side pictures).
+// <build>/web-shots/ (at the desktop tour's window size, for side-by-side pictures).
 //
 // Without a web build the tests are skipped, unless TELVA_WEB_REQUIRED is set (the test command sets it).
 
@@ -105,10 +105,10 @@ protected:
         if (HasFailure() && page_) std::cerr << "page console:\n" << page_->console() << "\ndemo:\n" << demo_.log_();
     }
 
-    // The desktop tour's window: 432 × 768 CSS pixels at one pixel each, a mouse-less touch screen.
+    // The desktop tour's window: 768 × 1366 CSS pixels, one per content unit, a touch screen.
     void desktopSize() {
         page_->send("Emulation.setDeviceMetricsOverride",
-                    {{"width", 432}, {"height", 768}, {"deviceScaleFactor", 1}, {"mobile", false}});
+                    {{"width", 768}, {"height", 1366}, {"deviceScaleFactor", 1}, {"mobile", false}});
         page_->send("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}});
     }
 
