@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/key_dispatch.h"
 #include "platform/key_input.h"
 #include "platform/qt/app_control.h"
 #include "platform/qt/console_log.h"
@@ -12,7 +13,6 @@
 #include "platform/qt/font_metrics.h"
 #include "platform/qt/frame_scheduler.h"
 #include "platform/qt/image_cache.h"
-#include "platform/qt/key_dispatch.h"
 #include "platform/qt/message_box_alerts.h"
 #include "platform/qt/network_http.h"
 #include "platform/qt/tcp_reachability.h"

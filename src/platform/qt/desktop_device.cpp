@@ -42,19 +42,7 @@ DesktopDevice::DesktopDevice(const std::string& documentsDir, std::function<Disp
       display_(std::move(display)) {}
 
 DeviceInfo DesktopDevice::info() const {
-    const DisplayFacts display = display_ ? display_() : DisplayFacts{};
-    const double unitsPerPixel = display.pixelsPerUnit > 0 ? 1 / display.pixelsPerUnit : 1;
-    return DeviceInfo{
-        .identifier = identifier_,
-        .platformName = platformName_,
-        .model = model_,
-        .pixelWidth = display.pixelWidth,
-        .density = display.dotsPerInch,
-        .contentScaleX = unitsPerPixel,
-        .contentScaleY = unitsPerPixel,
-        .visibleArea = RectF{0, 0, kContentWidth, kContentHeight},
-        .onScreenKeyboard = false,
-    };
+    return deviceInfoOf(identifier_, platformName_, model_, display_ ? display_() : DisplayFacts{}, false);
 }
 
 }  // namespace platform::qt

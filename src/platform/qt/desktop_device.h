@@ -3,16 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/display_facts.h"
 #include "platform/interfaces.h"
 
 namespace platform::qt {
-
-// What the window knows of the display it is on.
-struct DisplayFacts {
-    double pixelsPerUnit = 1;  // device pixels per content unit (scale × device pixel ratio)
-    int pixelWidth = 768;      // window width in device pixels
-    double dotsPerInch = 96;
-};
 
 // The desktop OS name ("Linux", "Windows", "macOS"), as Device reports it.
 [[nodiscard]] std::string desktopPlatformName();

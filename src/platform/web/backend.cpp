@@ -7,6 +7,7 @@
 
 #include "platform/runtime.h"
 #include "platform/json.h"
+#include "platform/key_dispatch.h"
 #include "platform/key_input.h"
 #include "platform/screen_manager.h"
 #include "platform/services.h"
@@ -46,7 +47,7 @@ struct Backend::Parts {
     CanvasMetrics metrics;
     PageImages images;
     Stage stage;
-    HistoryKeys keys;
+    KeyDispatch keys;  // the page's history back
     PageApp app;
     KeyInput input;
     Page page;

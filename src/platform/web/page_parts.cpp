@@ -11,19 +11,6 @@
 
 namespace platform::web {
 
-// ---- keys
-
-Subscription HistoryKeys::onKey(std::function<bool(Key)> handler) { return handlers_.add(std::move(handler)); }
-
-bool HistoryKeys::dispatch(Key key) {
-    bool handled = false;
-    handlers_.visitNewestFirst([&](const auto& handler) {
-        handled = handler(key);
-        return !handled;
-    });
-    return handled;
-}
-
 // ---- app
 
 void PageApp::requestExit() {
@@ -111,20 +98,8 @@ BrowserDevice::BrowserDevice(const std::string& documentsDir, std::function<Disp
 }
 
 DeviceInfo BrowserDevice::info() const {
-    const DisplayFacts display = display_ ? display_() : DisplayFacts{};
-    const double unitsPerPixel = display.pixelsPerUnit > 0 ? 1 / display.pixelsPerUnit : 1;
-    return DeviceInfo{
-        .identifier = identifier_,
-        .platformName = platformName_,
-        .model = model_,
-        .pixelWidth = display.pixelWidth,
-        .density = display.dotsPerInch,
-        .contentScaleX = unitsPerPixel,
-        .contentScaleY = unitsPerPixel,
-        .visibleArea = RectF{0, 0, kContentWidth, kContentHeight},
-        // A touch screen brings up its keyboard over the content; a mouse and keyboard do not.
-        .onScreenKeyboard = touch_,
-    };
+    // A touch screen brings up its keyboard over the content; a mouse and keyboard do not.
+    return deviceInfoOf(identifier_, platformName_, model_, display_ ? display_() : DisplayFacts{}, touch_);
 }
 
 }  // namespace platform::web

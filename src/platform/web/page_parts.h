@@ -1,27 +1,17 @@
 #pragma once
 
-// The small native parts of the page: the back key, ending the app, the
-// console, the three directories and the device's facts.
+// The small native parts of the page: ending the app, the console, the
+// three directories and the device's facts. (The back key is the shared
+// KeyDispatch, fed by the page's history back.)
 
 #include <functional>
 #include <string>
 
+#include "platform/display_facts.h"
 #include "platform/handler_list.h"
 #include "platform/interfaces.h"
 
 namespace platform::web {
-
-// History back (the Android back gesture, the browser's back button) handed
-// to the app's handlers, the most recently registered first, until one
-// handles it. The page keeps an entry of ours on top, so back never leaves it.
-class HistoryKeys final : public Keys {
-public:
-    [[nodiscard]] Subscription onKey(std::function<bool(Key)> handler) override;
-    bool dispatch(Key key);  // true when a handler took it
-
-private:
-    HandlerList<bool(Key)> handlers_;
-};
 
 // Ending the app: the exit handlers run once (the store is closed), the store
 // is written through, and the page is left — back past the app's entries, or
@@ -54,12 +44,6 @@ public:
     [[nodiscard]] std::string tempDir() const override { return "/tmp/telva"; }
 };
 
-// What the content area measures on the page now.
-struct DisplayFacts {
-    double pixelsPerUnit = 1;  // device pixels per content unit
-    int pixelWidth = 768;      // page width in device pixels
-    double dotsPerInch = 96;
-};
 
 // Facts of the browser's device. The platform name follows the browser, so
 // the rules for phones hold on them: "Android" on Android, "iPhone OS" on

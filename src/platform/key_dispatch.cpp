@@ -1,6 +1,6 @@
-#include "platform/qt/key_dispatch.h"
+#include "platform/key_dispatch.h"
 
-namespace platform::qt {
+namespace platform {
 
 Subscription KeyDispatch::onKey(std::function<bool(Key)> handler) { return handlers_.add(std::move(handler)); }
 
@@ -13,4 +13,4 @@ bool KeyDispatch::dispatch(Key key) {
     return handled;
 }
 
-}  // namespace platform::qt
+}  // namespace platform
