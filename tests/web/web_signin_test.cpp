@@ -234,6 +234,37 @@ TEST_F(WebAppTest, StudentSignsInThroughThePageAndAReloadKeepsTheSignIn) {
     const auto reloaded = console.rfind("FILE: ScreenMenu");
     const auto lastLogin = console.rfind("FILE: ScreenLogin");
     EXPECT_TRUE(lastLogin == std::string::npos || lastLogin < console.rfind("FILE: ScreenMenu", reloaded - 1));
+
+    // A long list scrolls with the wheel, and with a finger's drag, which opens nothing on its way.
+    ASSERT_TRUE(tap("images", "file", "images/semaforo.png"));
+    ASSERT_TRUE(settledOn("semaforo"));
+    ASSERT_TRUE(page_->waitFor("Module.telvaProbe().texts.some(function (t) { return t.text === 'Ingeniería de Sistemas'; })"));
+    ASSERT_TRUE(tap("texts", "text", "Ingeniería de Sistemas"));
+    ASSERT_TRUE(settledOn("semaforo2"));
+    ASSERT_TRUE(page_->waitFor("Module.telvaProbe().texts.some(function (t) { return t.text === 'Cálculo Diferencial'; })"));
+    // Where a row near the bottom is; above the list (-1e9) once scrolled out of sight.
+    const auto topOf = [&](const char* text) {
+        const Json item = find("texts", "text", text);
+        return item.is_null() ? -1e9 : item["y"].get<double>();
+    };
+    const char* row = "Probabilidad y Estadística";
+    const double before = topOf(row);
+    ASSERT_GT(before, 900);
+    page_->send("Input.dispatchMouseEvent",
+                {{"type", "mouseWheel"}, {"x", 384}, {"y", 700}, {"deltaX", 0}, {"deltaY", 120}});
+    ASSERT_TRUE(settledOn("semaforo2"));
+    const double wheeled = topOf(row);
+    EXPECT_NEAR(wheeled, before - 120, 2);  // 120 CSS pixels, one per content unit here
+    const auto touch = [&](const char* type, double y) {
+        page_->send("Input.dispatchTouchEvent",
+                    {{"type", type}, {"touchPoints", std::string(type) == "touchEnd" ? Json::array()
+                                                                                       : Json::array({{{"x", 384}, {"y", y}}})}});
+    };
+    touch("touchStart", 900);
+    for (int step = 1; step <= 8; ++step) touch("touchMove", 900 - step * 30);
+    touch("touchEnd", 660);
+    ASSERT_TRUE(settledOn("semaforo2"));
+    EXPECT_LT(topOf(row), wheeled - 200);
 }
 
 TEST_F(WebAppTest, OnAPhoneHistoryBackAsksBeforeLeavingAndSiLeavesThePage) {
