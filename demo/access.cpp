@@ -1,5 +1,6 @@
 // Status service, sign-in, passwords, profiles, personal data, periods, sign-out, colour and photo.
 #include <cctype>
+#include <utility>
 
 #include "jpeg.h"
 #include "password.h"
@@ -205,7 +206,9 @@ Reply photo(Call& call) {
     const auto row = wellFormed ? call.db.row("SELECT id_tercero FROM terceros WHERE num_identificacion = ?", {call.captures[0]}) : Json();
     if (row.is_null()) return raw("Foto no encontrada", "text/plain;charset=UTF-8", 404);
     const int width = std::clamp(int(idOf(Json(call.param("width"))).value_or(150)), 16, 600);
-    return raw(encodeJpeg(portrait(std::uint64_t(row["id_tercero"].get<std::int64_t>()), width)), "image/jpeg");
+    auto file = encodeJpeg(portrait(std::uint64_t(row["id_tercero"].get<std::int64_t>()), width));
+    if (!file) return raw("No se pudo generar la foto", "text/plain;charset=UTF-8", 500);
+    return raw(std::move(*file), "image/jpeg");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ struct Picture {
     std::vector<std::uint8_t> rgb;
 };
 
-// Baseline JPEG (JFIF, 8-bit YCbCr 4:4:4, the standard Huffman tables), written by us so the demo
-// needs no image library and no image files. `quality` 1..100.
-[[nodiscard]] std::string encodeJpeg(const Picture& picture, int quality = 85);
+// A JFIF file of the picture (4:4:4, `quality` 1..100), encoded by libjpeg-turbo; nothing when the
+// library refuses the picture.
+[[nodiscard]] std::optional<std::string> encodeJpeg(const Picture& picture, int quality = 85);
 
 // The generated photo of a person: a silhouette on a colour derived from `seed`, `size` pixels square.
 [[nodiscard]] Picture portrait(std::uint64_t seed, int size);

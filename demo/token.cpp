@@ -1,14 +1,14 @@
 #include "token.h"
 
-#include "base64.h"
 #include "call.h"
+#include "core/util/bodies.h"
 
 namespace demo {
 
 std::optional<Json> decodeBase64Object(std::string_view text) {
-    const auto bytes = base64Decode(text);
-    if (!bytes) return std::nullopt;
-    auto json = Json::parse(*bytes, nullptr, false);
+    std::string bytes;
+    if (!core::util::base64Decode(text, bytes)) return std::nullopt;
+    auto json = Json::parse(bytes, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     return json;
 }

@@ -208,7 +208,7 @@ protected:
         // The app sends this body as multi-line JSON with carriage returns.
         const std::string body = "{\r    \"operationType\": \"fetch\", \r    \"endRow\": 100, \r    \"data\": {\r        \"est_pago\": true\r    }\r}";
         for (const auto& row : send("POST", base() + "/notf18/srcalumprograma/fetch?usuario=" + kTeacher + where(c),
-                                    demo::base64Encode(body)).rows())
+                                    core::util::base64(body)).rows())
             if (row["id_alum_programa"] == student) return row;
         return Json();
     }

@@ -9,14 +9,14 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "base64.h"
+#include "core/util/bodies.h"
 #include "demo_process.h"
 
 namespace demo_test {
 
 using Json = nlohmann::json;
 
-inline std::string encode(const Json& j) { return demo::base64Encode(j.dump()); }
+inline std::string encode(const Json& j) { return core::util::base64(j.dump()); }
 
 // The user token the app keeps: the Base64 of the person's identity.
 inline std::string tokenFor(const std::string& idTercero, const std::string& profile = "1") {

@@ -1,30 +1,16 @@
-// The demo service's own building blocks: Base64, password hashes, the JPEG writer, option parsing.
+// The demo service's own building blocks: password hashes, the photo, option parsing.
 #include <gtest/gtest.h>
 
-#include "base64.h"
+#include <memory>
+#include <vector>
+
+#include <turbojpeg.h>
+
 #include "jpeg.h"
 #include "options.h"
 #include "password.h"
 
 namespace {
-
-TEST(DemoBase64Test, EncodesAndDecodesTheStandardAlphabet) {
-    const struct { const char* plain; const char* encoded; } cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xFB\xFF", "+/8="}, {"{\"a\":1}", "eyJhIjoxfQ=="},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.encoded);
-        EXPECT_EQ(demo::base64Encode(c.plain), c.encoded);
-        EXPECT_EQ(demo::base64Decode(c.encoded), c.plain);
-    }
-}
-
-TEST(DemoBase64Test, RejectsWhatIsNotBase64) {
-    for (const char* bad : {"Zg", "Zg=", "Z===", "Zm9v!", "Zg==Zm8=", "Zm 9v", "-_8="}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(demo::base64Decode(bad).has_value());
-    }
-}
 
 TEST(DemoPasswordTest, VerifiesOnlyTheRightPasswordAndSaltsEachHash) {
     const auto first = demo::hashPassword("Clave2026*");
@@ -37,21 +23,32 @@ TEST(DemoPasswordTest, VerifiesOnlyTheRightPasswordAndSaltsEachHash) {
     EXPECT_FALSE(demo::verifyPassword("Clave2026*", demo::PasswordHash{})) << "no stored hash never matches";
 }
 
-TEST(DemoJpegTest, WritesAFramedBaselineFileOfTheGivenSize) {
+// Decoded again by the same library: the size asked for, the white silhouette in the middle and the
+// person's own colour in the corner.
+TEST(DemoJpegTest, EncodesThePortraitAtTheGivenSize) {
     for (const int size : {16, 37, 150}) {
         SCOPED_TRACE(size);
-        const auto file = demo::encodeJpeg(demo::portrait(7, size));
-        ASSERT_GT(file.size(), 100U);
-        EXPECT_EQ(file.substr(0, 2), "\xFF\xD8");
-        EXPECT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
-        const auto sof = file.find("\xFF\xC0");
-        ASSERT_NE(sof, std::string::npos);
-        EXPECT_EQ((std::uint8_t(file[sof + 7]) << 8) | std::uint8_t(file[sof + 8]), size);
-        // After the scan starts, 0xFF only appears stuffed (0xFF00) or as the final marker.
-        const auto scan = file.find("\xFF\xDA");
-        for (auto i = file.find('\xFF', scan + 14); i < file.size() - 2; i = file.find('\xFF', i + 2))
-            ASSERT_EQ(file[i + 1], '\0') << "at " << i;
+        const auto picture = demo::portrait(7, size);
+        const auto file = demo::encodeJpeg(picture);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(file->substr(0, 2), "\xFF\xD8");
+        const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(file->data());
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        ASSERT_EQ(tjDecompressHeader3(decoder.get(), bytes, file->size(), &width, &height, &subsampling, &colourspace), 0);
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(height, size);
+        std::vector<unsigned char> rgb(std::size_t(size * size * 3));
+        ASSERT_EQ(tjDecompress2(decoder.get(), bytes, file->size(), rgb.data(), size, 0, size, TJPF_RGB, 0), 0);
+        const auto near = [&](int x, int y, const std::uint8_t* expected) {
+            const auto* got = &rgb[std::size_t((y * size + x) * 3)];
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], expected[c], 12) << "pixel " << x << "," << y;
+        };
+        const std::uint8_t white[3] = {245, 245, 245};
+        near(size / 2, size * 38 / 100, white);
+        near(1, 1, &picture.rgb[std::size_t((1 * size + 1) * 3)]);
     }
+    EXPECT_FALSE(demo::encodeJpeg(demo::Picture{.width = 4, .height = 4, .rgb = {}}).has_value()) << "pixels missing";
 }
 
 TEST(DemoOptionsTest, ParsesPortDatabaseAndReset) {
