@@ -22,9 +22,12 @@ grep '^tour: ' "$out/tour.log" | sed 's/;.*//' || true
 
 shots=$(find "$out" -maxdepth 1 -name '*.png' ! -name contact-sheet.png | sort)
 if [ -n "$shots" ]; then
-  # One labelled tile per screen, in identifier order, five to a row.
+  # One labelled tile per screen, in identifier order, five to a row. The labels are set in a font file that
+  # fonts-dejavu-core installs: ImageMagick's own default font may not be there on a fresh machine.
+  font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   # shellcheck disable=SC2086
-  montage -label '%t' $shots -tile 5x -geometry 230x409+6+6 -pointsize 14 -background '#f4f4f4' "$out/contact-sheet.png"
+  montage -font "$font" -label '%t' $shots -tile 5x -geometry 230x409+6+6 -pointsize 14 -background '#f4f4f4' \
+    "$out/contact-sheet.png"
   echo "contact sheet: $out/contact-sheet.png"
 fi
 exit $status
