@@ -2,20 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+
+#include <unistd.h>
 
 #include "core/native_ext.h"
 #include "sim/sim_fixture.h"
 
 namespace {
 
-core::Settings fromTable(std::map<std::string, std::string, std::less<>> env) {
-    return core::Settings::fromLookup([&](std::string_view name) -> std::optional<std::string> {
-        const auto it = env.find(name);
-        if (it == env.end()) return std::nullopt;
+namespace fs = std::filesystem;
+using Table = std::map<std::string, std::string, std::less<>>;
+
+core::Lookup lookupOf(Table table) {
+    return [table = std::move(table)](std::string_view name) -> std::optional<std::string> {
+        const auto it = table.find(name);
+        if (it == table.end()) return std::nullopt;
         return it->second;
-    });
+    };
 }
+
+core::Settings fromTable(Table env) { return core::Settings::fromLookup(lookupOf(std::move(env))); }
 
 TEST(SettingsTest, ReadsTheThreeVariablesAndNamesTheMissingOnes) {
     const auto complete = fromTable({{"TELVA_STATUS_URL", "https://s"}, {"TELVA_PROJECT_URL", "https://p/services"},
@@ -29,6 +38,84 @@ TEST(SettingsTest, ReadsTheThreeVariablesAndNamesTheMissingOnes) {
     EXPECT_EQ(partial.missing(), (std::vector<std::string>{"TELVA_STATUS_URL", "TELVA_BEARER_TOKEN"}));
     EXPECT_EQ(partial.missingText(),
               "Falta la configuración TELVA_STATUS_URL.\nFalta la configuración TELVA_BEARER_TOKEN.");
+}
+
+TEST(SettingsFileTest, ReadsNameValueLinesAndReportsTheRest) {
+    const auto conf = core::parseConf("# institución\n"
+                                      "\n"
+                                      "  TELVA_STATUS_URL = https://estado.example/base  \r\n"
+                                      "TELVA_PROJECT_URL=https://a/services?x=1\n"
+                                      "TELVA_PROJECT_URL=https://b/services\n"
+                                      "TELVA_BEARER_TOKEN=\n"
+                                      "TELVA_STATUS_URL https://sin-igual\n"
+                                      "TELVA_COLOR=#000000\n"
+                                      "   # sangrado, también comentario",
+                                      "/etc/xdg/telva/telva.conf");
+    EXPECT_EQ(conf.values, (Table{{"TELVA_STATUS_URL", "https://estado.example/base"},
+                                  {"TELVA_PROJECT_URL", "https://b/services"},  // the last line wins
+                                  {"TELVA_BEARER_TOKEN", ""}}));
+    EXPECT_EQ(conf.problems, (std::vector<std::string>{
+                                 "/etc/xdg/telva/telva.conf:7: falta el signo = (se esperaba NOMBRE=valor)",
+                                 "/etc/xdg/telva/telva.conf:8: configuración desconocida TELVA_COLOR"}));
+}
+
+TEST(SettingsFileTest, FilesAreLookedForInTheXdgDirectoriesWeakestFirst) {
+    const struct { const char* name; Table env; std::vector<std::string> paths; } cases[] = {
+        {"defaults", {{"HOME", "/home/ana"}}, {"/etc/xdg/telva/telva.conf", "/home/ana/.config/telva/telva.conf"}},
+        {"both set, first system directory strongest",
+         {{"HOME", "/home/ana"}, {"XDG_CONFIG_DIRS", "/etc/inst:/etc/xdg"}, {"XDG_CONFIG_HOME", "/cfg"}},
+         {"/etc/xdg/telva/telva.conf", "/etc/inst/telva/telva.conf", "/cfg/telva/telva.conf"}},
+        {"empty values count as unset", {{"HOME", "/h"}, {"XDG_CONFIG_DIRS", ""}, {"XDG_CONFIG_HOME", ""}},
+         {"/etc/xdg/telva/telva.conf", "/h/.config/telva/telva.conf"}},
+        {"no home: system files only", {}, {"/etc/xdg/telva/telva.conf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> paths;
+        for (const auto& path : core::confPaths(lookupOf(c.env))) paths.push_back(path.string());
+        EXPECT_EQ(paths, c.paths);
+    }
+}
+
+// Real files: the institution's, a second system directory and the user's; the environment over all.
+TEST(SettingsFileTest, UserFileOverridesSystemFilesAndTheEnvironmentOverridesBoth) {
+    const fs::path root = fs::temp_directory_path() / ("telva-conf-test-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const auto write = [&](const std::string& dir, const std::string& text) {
+        fs::create_directories(root / dir / "telva");
+        std::ofstream(root / dir / "telva" / "telva.conf") << text;
+    };
+    write("etc", "TELVA_STATUS_URL=https://sistema\nTELVA_PROJECT_URL=https://sistema/services\n"
+                 "TELVA_BEARER_TOKEN=00112233445566778899aabbccddeeff\nTELVA_DATA_DIR=/var/sistema\n");
+    write("site", "TELVA_DATA_DIR=/var/sitio\nTELVA_TEMP_DIR=/tmp/sitio\n");
+    write("home", "TELVA_PROJECT_URL=https://usuario/services\nTELVA_TEMP_DIR=/tmp/usuario\nnada\n");
+    const auto sources = core::SettingSources::load(lookupOf({
+        {"XDG_CONFIG_DIRS", (root / "site").string() + ":" + (root / "etc").string() + ":" + (root / "none").string()},
+        {"XDG_CONFIG_HOME", (root / "home").string()},
+        {"TELVA_STATUS_URL", "https://entorno"},
+        {"TELVA_BEARER_TOKEN", ""},  // set but empty: the file's value stays
+    }));
+    const auto get = [&](std::string_view name) { return sources.get(name).value_or("(sin valor)"); };
+    EXPECT_EQ(get("TELVA_STATUS_URL"), "https://entorno");
+    EXPECT_EQ(get("TELVA_PROJECT_URL"), "https://usuario/services");
+    EXPECT_EQ(get("TELVA_BEARER_TOKEN"), "00112233445566778899aabbccddeeff");
+    EXPECT_EQ(get("TELVA_DATA_DIR"), "/var/sitio");
+    EXPECT_EQ(get("TELVA_TEMP_DIR"), "/tmp/usuario");
+    EXPECT_EQ(get("TELVA_RESOURCE_DIR"), "(sin valor)");
+    EXPECT_TRUE(core::Settings::fromLookup(sources.lookup()).missing().empty());
+    EXPECT_EQ(sources.problems(),
+              std::vector<std::string>{(root / "home" / "telva" / "telva.conf").string() +
+                                       ":3: falta el signo = (se esperaba NOMBRE=valor)"});
+    fs::remove_all(root);
+}
+
+TEST(SettingsFileTest, HelpNamesEverySettingAndTheFilesLookedFor) {
+    const auto help = core::helpText({"/etc/xdg/telva/telva.conf", "/home/ana/.config/telva/telva.conf"});
+    for (const auto& setting : core::kSettings) EXPECT_NE(help.find(setting.name), std::string::npos) << setting.name;
+    EXPECT_NE(help.find("TELVA_STATUS_URL (obligatoria)"), std::string::npos);
+    EXPECT_NE(help.find("TELVA_TEMP_DIR (opcional)"), std::string::npos);
+    EXPECT_NE(help.find("  /home/ana/.config/telva/telva.conf\n"), std::string::npos);
+    EXPECT_EQ(core::versionText(), "telva 3.1.31");
 }
 
 TEST(NativeExtTest, DeviceFactorByPlatform) {

@@ -28,8 +28,9 @@ namespace platform::qt {
 // reference to a screen) go first, while the stage, keys, app and runtime that
 // screens unsubscribe from on the way out are still alive.
 struct Backend::Parts {
-    explicit Parts(ScreenRegistry& registry)
+    Parts(ScreenRegistry& registry, const SettingLookup& settings)
         : clock(runtime),
+          dirs(settings),
           images(dirs.resourceDir()),
           stage(metrics, images),
           input(stage, app),
@@ -74,8 +75,8 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
 
 }  // namespace
 
-Backend::Backend(int& argc, char** argv, ScreenRegistry& registry)
-    : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry)) {}
+Backend::Backend(int& argc, char** argv, ScreenRegistry& registry, const SettingLookup& settings)
+    : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry, settings)) {}
 
 Backend::~Backend() {
     parts_->app.fireExit();

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/qt/desktop_dirs.h"
+
 class QApplication;
 
 namespace platform {
@@ -25,7 +27,8 @@ class MessageBoxAlerts;
 // pending requests and screens before the window and the stage go.
 class Backend {
 public:
-    Backend(int& argc, char** argv, ScreenRegistry& registry);
+    // `settings` gives the directory settings (the environment when empty).
+    Backend(int& argc, char** argv, ScreenRegistry& registry, const SettingLookup& settings = {});
     ~Backend();
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;

@@ -2,13 +2,25 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace platform::qt {
 namespace {
 
-QString setting(const char* name) { return qEnvironmentVariable(name); }
+// Where the images are, seen from the executable's directory: the installed
+// tree's data directory (set by the build), then the build tree's.
+constexpr const char* kResourcesFromBin[] = {TELVA_RESOURCES_FROM_BIN, "../resources"};
+
+QString defaultResources() {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const char* relative : kResourcesFromBin) {
+        const QString dir = QDir::cleanPath(bin.absoluteFilePath(QString::fromUtf8(relative)));
+        if (QFileInfo::exists(dir + "/images.json")) return dir;
+    }
+    return QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../resources")));
+}
 
 std::string made(const QString& path) {
     QDir().mkpath(path);
@@ -17,11 +29,13 @@ std::string made(const QString& path) {
 
 }  // namespace
 
-DesktopDirs::DesktopDirs() {
+DesktopDirs::DesktopDirs(const SettingLookup& settings) {
+    const auto setting = [&](const char* name) {
+        if (!settings) return qEnvironmentVariable(name);
+        return QString::fromStdString(settings(name).value_or(std::string()));
+    };
     const QString resources = setting("TELVA_RESOURCE_DIR");
-    resources_ = QDir::cleanPath(resources.isEmpty() ? QCoreApplication::applicationDirPath() + "/../resources"
-                                                     : QDir(resources).absolutePath())
-                     .toStdString();
+    resources_ = (resources.isEmpty() ? defaultResources() : QDir::cleanPath(QDir(resources).absolutePath())).toStdString();
 
     const QString documents = setting("TELVA_DATA_DIR");
     documents_ = made(documents.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/interfaces.h"
 
@@ -9,16 +12,20 @@ class QTemporaryDir;
 
 namespace platform::qt {
 
+// Reads one deployment setting by name; nullopt when it is not set.
+using SettingLookup = std::function<std::optional<std::string>(std::string_view)>;
+
 // The three directories of the app, fixed at start-up. Deployment settings
-// override each: TELVA_RESOURCE_DIR, TELVA_DATA_DIR, TELVA_TEMP_DIR. Without
-// them the images are in ../resources next to the executable's directory
-// (where the build renders them), the documents in the user's app data
-// directory, and temporary files in a private directory made for this run
-// and removed at exit. Documents and temporary directories are created when
-// missing.
+// override each: TELVA_RESOURCE_DIR, TELVA_DATA_DIR, TELVA_TEMP_DIR (read
+// through `settings`, the environment when none is given). Without them the
+// images are found from the executable's directory: ../share/telva in an
+// installed tree, ../resources in the build tree (where the build renders
+// them); the documents go to the user's app data directory, and temporary
+// files to a private directory made for this run and removed at exit.
+// Documents and temporary directories are created when missing.
 class DesktopDirs final : public Dirs {
 public:
-    DesktopDirs();
+    explicit DesktopDirs(const SettingLookup& settings = {});
     ~DesktopDirs() override;
     DesktopDirs(const DesktopDirs&) = delete;
     DesktopDirs& operator=(const DesktopDirs&) = delete;
