@@ -12,6 +12,8 @@ packages=(
   xvfb xauth xdotool imagemagick fonts-dejavu-core openssl
   libfmt-dev libfast-float-dev
   emscripten nodejs tcl dpkg-dev chromium
+  libturbojpeg0-dev
+  file lintian appstream desktop-file-utils
 )
 
 missing=()

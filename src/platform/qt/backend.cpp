@@ -10,6 +10,7 @@
 #include "platform/qt/desktop_device.h"
 #include "platform/qt/desktop_dirs.h"
 #include "platform/qt/event_clock.h"
+#include "platform/qt/exit_signals.h"
 #include "platform/qt/font_metrics.h"
 #include "platform/qt/frame_scheduler.h"
 #include "platform/qt/image_cache.h"
@@ -33,6 +34,7 @@ struct Backend::Parts {
           dirs(settings),
           images(dirs.resourceDir()),
           stage(metrics, images),
+          exitSignals(app),
           input(stage, app),
           window(stage, clock, images, metrics, input),
           frames(runtime, clock, stage, window),
@@ -54,6 +56,7 @@ struct Backend::Parts {
     Stage stage;
     KeyDispatch keys;
     AppControl app;
+    ExitSignals exitSignals;  // SIGTERM and SIGINT end the app through `app`
     KeyInput input;
     ContentWindow window;
     FrameScheduler frames;
