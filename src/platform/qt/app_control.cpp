@@ -11,7 +11,9 @@ AppControl::AppControl()
 AppControl::~AppControl() { QObject::disconnect(aboutToQuit_); }
 
 void AppControl::requestExit() {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit(), not quit(): Qt lets any window refuse a quit, and an open alert
+    // without an escape button does, but the app must end at once.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 Subscription AppControl::onExit(std::function<void()> handler) {
