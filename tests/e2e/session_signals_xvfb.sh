@@ -16,7 +16,7 @@ telva=$2
 scratch=$4
 rm -rf "$scratch"
 mkdir -p "$scratch/documents" "$scratch/tmp"
-. "$(dirname "$0")/xvfb_session.sh"
+. "$(dirname "$0")/app_session.sh"
 
 start_service "$3"
 app_pid=

@@ -1,6 +1,7 @@
 #include "platform/qt/backend.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "platform/key_dispatch.h"
 #include "platform/key_input.h"
@@ -73,13 +74,26 @@ namespace {
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return nullptr;
     QCoreApplication::setApplicationName(QStringLiteral("telva"));
+    // Lets the desktop match the window to the installed launcher entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TELVA_APP_ID));
     return std::make_unique<QApplication>(argc, argv);
+}
+
+// The launcher's icon, drawn by the artwork build, at the sizes it renders.
+QIcon appIcon(const std::string& resourceDir) {
+    constexpr struct { const char* file; int size; } kSizes[] = {
+        {"icons/telva-48.png", 48}, {"icons/telva-128.png", 128}, {"icons/telva-256.png", 256}};
+    QIcon icon;
+    for (const auto& [file, size] : kSizes) icon.addFile(QString::fromStdString(resourceDir + "/" + file), QSize(size, size));
+    return icon;
 }
 
 }  // namespace
 
 Backend::Backend(int& argc, char** argv, ScreenRegistry& registry, const SettingLookup& settings)
-    : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry, settings)) {}
+    : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry, settings)) {
+    parts_->window.setWindowIcon(appIcon(parts_->dirs.resourceDir()));
+}
 
 Backend::~Backend() {
     parts_->app.fireExit();

@@ -1,6 +1,6 @@
-# Shared by the window tests that drive the `telva` binary under Xvfb: sourced
-# after $scratch is set. Polls instead of sleeping a fixed time, starts the demo
-# service, finds windows and maps content points into them.
+# Shared by the tests that run the `telva` binary itself (under Xvfb or
+# offscreen): sourced after $scratch is set. Polls instead of sleeping a fixed
+# time, starts the demo service, finds windows and maps content points into them.
 
 fail() {
   echo "FAIL: $*" >&2
