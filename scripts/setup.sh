@@ -13,7 +13,7 @@ packages=(
   libfmt-dev libfast-float-dev
   emscripten nodejs tcl dpkg-dev chromium
   libturbojpeg0-dev
-  file lintian appstream desktop-file-utils
+  file lintian appstream desktop-file-utils x11-utils
 )
 
 missing=()

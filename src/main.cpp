@@ -27,6 +27,16 @@ int main(int argc, char** argv) {
 
     platform::ScreenRegistry registry;
     platform::qt::Backend backend(argc, argv, registry, sources.lookup());
+    switch (backend.claimInstance()) {
+        case platform::qt::SingleInstance::Launch::Run:
+            break;
+        case platform::qt::SingleInstance::Launch::HandedOver:
+            std::puts("INSTANCIA: TELVA ya está abierto con este directorio de datos; su ventana pasa al frente.");
+            return 0;
+        case platform::qt::SingleInstance::Launch::NoAnswer:
+            std::fputs("INSTANCIA: TELVA ya está abierto con este directorio de datos, pero no respondió.\n", stderr);
+            return 1;
+    }
     backend.http().setUserAgent(std::string(core::build::kAppName) + "/" + std::string(core::build::kAppVersion));
     core::App app(backend.services(), registry, core::Settings::fromLookup(sources.lookup()));
     app.registerScreens = screens::registerAllScreens;

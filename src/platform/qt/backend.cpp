@@ -65,6 +65,7 @@ struct Backend::Parts {
     MessageBoxAlerts alerts;
     TcpReachability reachability;
     DesktopDevice device;
+    std::unique_ptr<SingleInstance> instance;  // only in the app itself, once claimed
     Services services;
     ScreenManager screens;  // bound into `services` before it is built; only used after
 };
@@ -101,6 +102,18 @@ Backend::~Backend() {
 }
 
 Services& Backend::services() { return parts_->services; }
+
+SingleInstance::Launch Backend::claimInstance() {
+    parts_->instance = std::make_unique<SingleInstance>(parts_->dirs.documentsDir());
+    return parts_->instance->claim([this] {
+        auto& window = parts_->window;
+        parts_->log.line("INSTANCIA: otra ejecución abrió el mismo directorio de datos; esta ventana pasa al frente");
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+}
 
 int Backend::run() {
     // Qt caps a window's first size at two thirds of the screen; ours wants

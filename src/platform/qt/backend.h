@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/qt/desktop_dirs.h"
+#include "platform/qt/single_instance.h"
 
 class QApplication;
 
@@ -34,6 +35,9 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     [[nodiscard]] Services& services();
+    // One app per documents directory: Run, or the launch has handed over to
+    // the running app (which raises its window) and should end.
+    [[nodiscard]] SingleInstance::Launch claimInstance();
     // Shows the window and runs the event loop until the app exits.
     int run();
 

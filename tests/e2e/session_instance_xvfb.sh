@@ -1,0 +1,76 @@
+#!/bin/sh
+# One `telva` per data directory, under Xvfb: a second launch on the directory
+# of a running app (also through a link to it) hands over and ends with status
+# 0, and the running app raises its window above another app's; a launch on
+# another directory opens its own window; after the holder was killed outright
+# a new launch on its directory runs normally.
+#   session_instance_xvfb.sh <telva binary> <demo service binary> <scratch dir>
+set -eu
+
+if [ "${1:-}" != "--inside" ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
+  exec xvfb-run -a -n 173 -s "-screen 0 1200x1000x24 -nolisten tcp" "$0" --inside "$@"
+fi
+telva=$2
+scratch=$4
+rm -rf "$scratch"
+mkdir -p "$scratch/one" "$scratch/two" "$scratch/run"
+chmod 700 "$scratch/run"
+ln -s one "$scratch/link-to-one"
+. "$(dirname "$0")/app_session.sh"
+
+start_service "$3"
+pids=
+trap 'kill $service_pid $pids 2>/dev/null || true' EXIT
+
+# launch NAME DATA_DIR: starts the app in the background; its log is NAME.log.
+launch() {
+  TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
+    TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$2" XDG_RUNTIME_DIR="$scratch/run" \
+    QT_QPA_PLATFORM=xcb "$telva" >"$scratch/$1.log" 2>&1 &
+  last_pid=$!
+  pids="$pids $last_pid"
+}
+# Runs the app in the foreground with a time limit; its status is in $status.
+launch_and_wait() {
+  status=0
+  TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
+    TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$2" XDG_RUNTIME_DIR="$scratch/run" \
+    QT_QPA_PLATFORM=xcb timeout 20 "$telva" >"$scratch/$1.log" 2>&1 || status=$?
+}
+opened() { log="$scratch/$1.log" && logged "FILE: intro"; }
+count_is() { [ "$(windows)" -eq "$1" ]; }
+# The window of process $1, as xwininfo writes ids.
+window_of() { printf '0x%x' "$(xdotool search --all --onlyvisible --pid "$1" --name '^TELVA$' | head -n 1)"; }
+# xwininfo lists the top-level windows from the topmost down (no window manager runs here).
+above() { xwininfo -root -children | awk -v a="$1" -v b="$2" '$1 == a { pa = NR } $1 == b { pb = NR } END { exit !(pa && pb && pa < pb) }'; }
+
+launch first "$scratch/one"
+first=$last_pid
+wait_for opened first || fail "the first launch did not open the intro"
+wait_for count_is 1 || fail "no window for the first launch"
+launch other "$scratch/two"
+other=$last_pid
+wait_for opened other || fail "a launch on another data directory did not open"
+wait_for count_is 2 || fail "the other data directory has no window of its own"
+above "$(window_of $other)" "$(window_of $first)" || fail "the newer window is not on top to begin with"
+
+for spelling in "$scratch/one" "$scratch/link-to-one"; do
+  launch_and_wait second "$spelling"
+  [ $status -eq 0 ] || fail "the second launch on $spelling ended with status $status"
+  grep -q '^INSTANCIA: TELVA ya está abierto' "$scratch/second.log" || fail "the second launch did not say it handed over"
+  ! grep -q '^FILE: ' "$scratch/second.log" || fail "the second launch built a screen"
+done
+log="$scratch/first.log"
+[ "$(grep -c '^INSTANCIA: ' "$log")" -eq 2 ] || fail "the running app did not answer both hand-overs"
+wait_for above "$(window_of $first)" "$(window_of $other)" || fail "the running app did not raise its window"
+count_is 2 || fail "a hand-over opened a window"
+kill -0 $first || fail "the running app ended"
+
+# Killed outright, the first app leaves its lock behind: the next launch takes it over.
+kill -KILL $first
+wait $first 2>/dev/null || true
+launch again "$scratch/one"
+wait_for opened again || fail "after the holder died a new launch did not open"
+! grep -q '^INSTANCIA: ' "$scratch/again.log" || fail "the new launch handed over to a dead app"
+echo "second launches handed over and the running window came to the front; a dead holder's lock was taken over"
