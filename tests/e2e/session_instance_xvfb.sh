@@ -17,6 +17,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch/one" "$scratch/two" "$scratch/run"
 chmod 700 "$scratch/run"
 ln -s one "$scratch/link-to-one"
+. "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
 
 start_service "$3"

@@ -16,6 +16,7 @@ telva=$2
 scratch=$4
 rm -rf "$scratch"
 mkdir -p "$scratch/documents" "$scratch/tmp"
+. "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
 
 start_service "$3"

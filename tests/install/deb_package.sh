@@ -17,6 +17,7 @@ id=$4
 readme=$5
 rm -rf "$scratch"
 mkdir -p "$scratch"
+. "$(dirname "$0")/../e2e/xvfb_common.sh"
 . "$(dirname "$0")/../e2e/app_session.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 || fail "cpack failed"

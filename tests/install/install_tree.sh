@@ -11,6 +11,7 @@ scratch=$2
 id=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
+. "$(dirname "$0")/../e2e/xvfb_common.sh"
 . "$(dirname "$0")/../e2e/app_session.sh"
 
 prefix=$scratch/prefix
