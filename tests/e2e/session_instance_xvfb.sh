@@ -9,7 +9,7 @@ set -eu
 
 if [ "${1:-}" != "--inside" ]; then
   [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
-  exec xvfb-run -a -n 173 -s "-screen 0 1200x1000x24 -nolisten tcp" "$0" --inside "$@"
+  exec xvfb-run -a -n 230 -s "-screen 0 1200x1000x24 -nolisten tcp" "$0" --inside "$@"
 fi
 telva=$2
 scratch=$4

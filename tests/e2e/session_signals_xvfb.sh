@@ -10,7 +10,8 @@ set -eu
 
 if [ "${1:-}" != "--inside" ]; then
   [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
-  exec xvfb-run -a -n 171 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
+  # Server numbers of its own, away from the other window tests': two xvfb-run -a started at once may take the same one.
+  exec xvfb-run -a -n 210 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
 fi
 telva=$2
 scratch=$4

@@ -9,7 +9,7 @@ set -eu
 
 if [ "${1:-}" != "--inside" ]; then
   [ $# -eq 4 ] || { echo "usage: $0 <build dir> <scratch dir> <app id> <README>" >&2; exit 2; }
-  exec xvfb-run -a -n 172 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
+  exec xvfb-run -a -n 250 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
 fi
 build=$2
 scratch=$3
