@@ -65,7 +65,7 @@ public:
         addBackground();
         addForm();
         addHeaderBand();
-        addBackButton(core::menuFor(store().getCodPerfil().value_or("")));
+        addBackButton(core::menuFor(store().getCodPerfil().value_or(""))).onTap = [this] { back(); };
         addTitle("act_datos");
         load();
     }
@@ -116,6 +116,17 @@ private:
         fields_[i] = &field;
     }
 
+    // ---- back: the form goes first, so it does not slide out with the screen
+    void back() {
+        if (services().screens.transitioning()) return;  // the navigation would be ignored: keep the form
+        scrolling_.reset();
+        shown_.fill(nullptr);
+        fields_.fill(nullptr);
+        if (form_) (void)root().remove(*form_);
+        form_ = nullptr;
+        open(core::menuFor(store().getCodPerfil().value_or("")), platform::Transition::Back);
+    }
+
     // ---- editing: the form scrolls up while a field is edited, back to the top after
     void followEditing(const platform::FieldEvent& event) {
         // Only a keyboard that covers the form needs it moved out of the way.
@@ -132,6 +143,7 @@ private:
     }
 
     void scrollForm(double to) {
+        if (!form_) return;
         const double from = form_->contentOffset();
         const auto start = services().runtime.now();
         scrolling_ = services().runtime.onFrame([this, from, to, start](Millis now) {

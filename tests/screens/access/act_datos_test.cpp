@@ -284,6 +284,29 @@ TEST_F(ActDatosTest, BackReturnsToTheMenuOfTheStoredProfile) {
     }
 }
 
+// The scrolling form goes before the menu slides in, so it does not slide out
+// with the screen; the header does. A load reply that arrives afterwards
+// finds no form to fill.
+TEST_F(ActDatosTest, BackRemovesTheFormBeforeTheMenuSlidesIn) {
+    const struct { const char* name; bool loaded; } cases[] = {{"filled form", true}, {"load still under way", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.loaded) openLoaded();
+        else openForm();
+        ASSERT_NE(sim.findText("Tipo Iden: "), nullptr);
+        sim.tapImage("images/volver.png");
+        ASSERT_EQ(sim.current(), "ScreenMenu");
+        EXPECT_EQ(sim.findText("Tipo Iden: "), nullptr);
+        EXPECT_FALSE(sim.showsImage("images/actualizar.png"));
+        EXPECT_TRUE(sim.showsImage("images/titulo_act_datos.png"));
+        if (!c.loaded) sim.http.answerJson(kFetchPath, table(Json::array({person()})));
+        EXPECT_EQ(sim.findText("Cédula de ciudadanía"), nullptr);
+        sim.finishTransition();
+        sim.http.dropPending();
+        sim.alerts.dropPending();
+    }
+}
+
 TEST_F(ActDatosTest, TheFormScrollsUpWhileAFieldIsEditedAndBackAfter) {
     openLoaded();
     ASSERT_NE(sim.findText("Email personal: "), nullptr);
