@@ -19,7 +19,11 @@ TEST(ScheduleTextTest, TwelveHourTime) {
         {"empty stays empty", "", ""},
         {"short text as received", "9:00", "9:00"},
         {"non-numeric hour as received", "ab:00:00", "ab:00:00"},
-        {"with fraction as received", "14:05:00.0", "14:05:00.0"},
+        {"a trailing fraction is ignored", "07:00:00.0", "7:00:00 a.m"},
+        {"a longer fraction too", "14:05:00.000", "2:05:00 p.m"},
+        {"the digits' places decide, not the separators", "14.05.00", "2:05:00 p.m"},
+        {"non-numeric minutes as received", "14:0x:00.0", "14:0x:00.0"},
+        {"seven characters as received", "7:00:00", "7:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

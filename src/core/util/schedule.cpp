@@ -17,8 +17,9 @@ bool digits(std::string_view s) {
 }  // namespace
 
 std::string twelveHourTime(std::string_view t) {
-    // Exactly the hh:mm:ss shape; anything else is shown as the service sent it.
-    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::string(t);
+    // Digits in places 1–2, 4–5 and 7–8 read as hh:mm:ss; whatever follows
+    // (a fraction: "07:00:00.0") is dropped. Anything else is shown as sent.
+    if (t.size() < 8) return std::string(t);
     const auto hh = t.substr(0, 2), mm = t.substr(3, 2), ss = t.substr(6, 2);
     if (!digits(hh) || !digits(mm) || !digits(ss)) return std::string(t);
     int hour = (hh[0] - '0') * 10 + (hh[1] - '0');

@@ -12,8 +12,10 @@
 namespace core::util {
 
 // "14:05:00" → "2:05:00 p.m"; "12:30:00" → "12:30:00 p.m"; "00:15:00" → "0:15:00 a.m".
-// A text that is not hh:mm:ss with a numeric hour 0–23 and minutes/seconds in
-// place is returned as received, without a suffix.
+// A text of at least eight characters with digits in places 1–2, 4–5 and 7–8
+// is read as hh:mm:ss and anything after it ignored ("07:00:00.0" → "7:00:00 a.m");
+// a shorter one, one without those digits, or an hour above 23 is returned as
+// received, without a suffix.
 [[nodiscard]] std::string twelveHourTime(std::string_view hhmmss);
 
 // "Hor. inicio:  2:05:00 p.m - Hor. fin:  3:35:00 p.m"

@@ -127,6 +127,8 @@ TEST_F(ScheduleTest, ClassroomAndTimeTexts) {
          "Hor. inicio:  0:15:00 a.m - Hor. fin:  1:45:30 a.m"},
         {"morning", {{"hor_mlt_inicio", "09:00:00"}, {"hor_mlt_fin", "11:59:00"}}, 4,
          "Hor. inicio:  9:00:00 a.m - Hor. fin:  11:59:00 a.m"},
+        {"a fraction is ignored", {{"hor_mlt_inicio", "07:00:00.0"}, {"hor_mlt_fin", "08:30:00.0"}}, 4,
+         "Hor. inicio:  7:00:00 a.m - Hor. fin:  8:30:00 a.m"},
         {"times missing", {{"hor_mlt_inicio", nullptr}, {"hor_mlt_fin", nullptr}}, 4, "Hor. inicio:   - Hor. fin:  "},
         {"outside a day, as sent", {{"hor_mlt_inicio", "25:00:00"}, {"hor_mlt_fin", "9:00"}}, 4,
          "Hor. inicio:  25:00:00 - Hor. fin:  9:00"},

@@ -114,6 +114,7 @@ TEST_F(SchedulesTest, TimeTextsInTwelveHourFormOrAsReceived) {
         {"afternoon", "14:00:00", "16:00:00", "Hor. inicio:  2:00:00 p.m - Hor. fin:  4:00:00 p.m"},
         {"short texts as received", "7:00", "9:00:00", "Hor. inicio:  7:00 - Hor. fin:  9:00:00"},
         {"hour not numeric", "ab:00:00", "10:00:00", "Hor. inicio:  ab:00:00 - Hor. fin:  10:00:00 a.m"},
+        {"fractions ignored", "07:00:00.0", "13:30:00.0", "Hor. inicio:  7:00:00 a.m - Hor. fin:  1:30:00 p.m"},
         {"missing", nullptr, nullptr, "Hor. inicio:   - Hor. fin:  "},
     };
     for (const auto& c : cases) {
