@@ -75,7 +75,7 @@ void ListScreen::failed(const util::Outcome&) {}
 void ListScreen::addRow(const Json& r, std::vector<std::string> lines, RowOptions options) {
     const double height = options.height > 0 ? options.height : frame_.rowHeight;
     const std::size_t index = table_->rowCount();
-    platform::RowSpec spec{.height = height};
+    platform::RowSpec spec{.height = height, .highlights = options.highlights};
     const bool opens = options.opens;
     // What the row draws lives here, so its callbacks hold only (this, index):
     // small enough to be stored without an allocation of their own.

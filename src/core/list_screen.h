@@ -54,6 +54,7 @@ struct RowOptions {
     bool firstInAppColour = false;  // bold first line in the app colour (else dark text)
     std::string strip{};              // status strip image at the left edge ("images/aprobo2.png"); empty: none
     bool opens = false;             // shows the arrow; press / tap calls tapped(row)
+    bool highlights = false;        // without opening anything, still highlighted while pressed
     double height = 0;              // 0: the frame's row height
     bool wrapFirst = false;         // the first line wraps within the row's width (it takes the slots it needs)
     std::optional<platform::Color> firstColour{};  // colour of the first line (wins over firstInAppColour)

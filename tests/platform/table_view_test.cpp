@@ -125,6 +125,16 @@ TEST_F(TableViewTest, RowWithoutHandlersIsNotHighlighted) {
     sim.release(at(20));
 }
 
+TEST_F(TableViewTest, RowThatOnlyHighlightsIsHighlightedWhilePressed) {
+    table().addRow({.height = 0, .section = false, .build = {}, .onPress = {}, .onTap = {}, .highlights = true});
+    sim.press(at(20));
+    EXPECT_EQ(table().highlightedRow(), 0);
+    EXPECT_EQ(background(0).fill(), platform::metrics::kRowHighlight);
+    sim.release(at(20));
+    EXPECT_EQ(table().highlightedRow(), -1);
+    EXPECT_EQ(background(0).fill(), platform::metrics::kWhite);
+}
+
 TEST_F(TableViewTest, RowsHaveSeparatorLinesAtTheirBottom) {
     addRows(3);
     const auto& row = *table().rowContent(0).parent();

@@ -260,7 +260,7 @@ bool TableView::handle(const Touch& touch) {
             scroller_.began(touch);
             const long row = rowAt(fromStage(touch.pos));
             const bool reacts = row >= 0 && (specs_[std::size_t(row)].onPress || specs_[std::size_t(row)].onTap);
-            touchRow_ = reacts ? row : -1;
+            touchRow_ = reacts || (row >= 0 && specs_[std::size_t(row)].highlights) ? row : -1;
             setHighlight(touchRow_);
             // Copied and called last: the handler may clear this table.
             if (auto press = reacts ? specs_[std::size_t(row)].onPress : nullptr) press();

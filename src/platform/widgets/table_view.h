@@ -30,6 +30,7 @@ struct RowSpec {
     std::function<void(Group& content, double width)> build{};
     std::function<void()> onPress{};  // finger down on the row
     std::function<void()> onTap{};    // released on the same row without a drag
+    bool highlights = false;          // highlighted while pressed even without handlers
 };
 
 class TableView : public Group {

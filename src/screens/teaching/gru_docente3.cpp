@@ -41,7 +41,7 @@ private:
         addRow(r,
                {text(r, kNomLargo), "Núm. identificación: " + text(r, kNumIdentificacion),
                 "Definitiva: " + text(r, kNotDefinitiva)},
-               {.wrapFirst = true});
+               {.highlights = true, .wrapFirst = true});
     }
 };
 

@@ -45,7 +45,7 @@ private:
                 core::util::classDatesLine(formatSimpleDateString(field(r, kFecMin)),
                                            formatSimpleDateString(field(r, kFecMax))),
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
-               {.firstColour = teaching::kSubjectGreen});
+               {.highlights = true, .firstColour = teaching::kSubjectGreen});
     }
 };
 

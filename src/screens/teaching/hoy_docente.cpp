@@ -39,7 +39,7 @@ private:
         addRow(r,
                {text(r, kNumGrupo), text(r, kNomAula),
                 core::util::classTimesLine(text(r, kHorMltInicio), text(r, kHorMltFin))},
-               {.firstColour = teaching::kSubjectGreen, .boldLines = 2});
+               {.highlights = true, .firstColour = teaching::kSubjectGreen, .boldLines = 2});
     }
 };
 

@@ -135,6 +135,33 @@ TEST_F(SchedulesTest, ARowTouchDoesNothing) {
     EXPECT_TRUE(rowImages(1).empty());
 }
 
+// Class and student rows open nothing, yet show the list's pressed-row
+// highlight while the finger is down, like every row of a list.
+TEST_F(SchedulesTest, RowsThatOpenNothingAreHighlightedWhilePressed) {
+    const struct { const char* screen; const char* path; Json row; Json params; const char* text; long index; } cases[] = {
+        {"hor_docente", kWeek, weekly("Lunes"), nullptr, "Cálculo Diferencial - Grupo 02", 1},
+        {"hoy_docente", kToday, today(), nullptr, "MAT101-02", 0},
+        {"gru_docente3", "/notf63/srcalumprograma/fetch", {{"nom_largo", "Ana Pérez Gómez"}}, {{"id_grupo", 3107}},
+         "Ana Pérez Gómez", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        openWith(c.screen, c.path, table(Json::array({c.row})), c.params);
+        const auto sent = sim.http.requests().size();
+        const auto* text = sim.findText(c.text);
+        ASSERT_NE(text, nullptr);
+        const auto box = text->contentFrame();
+        const platform::Point at{box.x + box.width / 2, box.y + box.height / 2};
+        sim.press(at);
+        EXPECT_EQ(list()->highlightedRow(), c.index);
+        sim.release(at);
+        EXPECT_EQ(list()->highlightedRow(), -1);
+        sim.finishTransition();
+        EXPECT_EQ(sim.current(), c.screen);
+        EXPECT_EQ(sim.http.requests().size(), sent);
+    }
+}
+
 // ---- hoy_docente
 
 TEST_F(SchedulesTest, TodayRowShowsGroupRoomAndTimes) {
