@@ -79,9 +79,9 @@ private:
     }
 
     void sendMark(const core::Json& r, bool on) {
-        using core::util::clearNil, core::util::field;
-        const auto body = core::util::jsonBodyAsisDocente(clearNil(field(r, kIdCroDocente)), on,
-                                                          clearNil(field(r, kJustificacion)));
+        using core::util::field;
+        // As received: a value the row lacks stays out of the body instead of going as "".
+        const auto body = core::util::jsonBodyAsisDocente(field(r, kIdCroDocente), on, field(r, kJustificacion));
         sendBusy({.method = "PUT", .path = "/nomf28/srcgrupo/update", .query = programQuery(),
                   .body = core::util::encoded(body)},
                  [this](const platform::HttpReply& reply) { onMarked(reply); });

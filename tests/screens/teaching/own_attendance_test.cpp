@@ -183,7 +183,9 @@ TEST_F(OwnAttendanceTest, ReleasingAnEnabledCheckboxSendsTheNewStateWithTheJusti
     const struct { const char* name; Json changes; bool now; Json id; Json justification; } cases[] = {
         {"mark given", Json::object(), true, 7001, "Reposición acordada"},
         {"unmark", {{"ind_utilizada", true}}, false, 7001, "Reposición acordada"},
-        {"text id, no justification", {{"id_cro_docente", "C-9"}, {"justificacion", nullptr}}, true, "C-9", ""},
+        // A value the row lacks is left out of the body, not sent as "".
+        {"text id, no justification", {{"id_cro_docente", "C-9"}, {"justificacion", nullptr}}, true, "C-9", nullptr},
+        {"no id", {{"id_cro_docente", nullptr}}, true, nullptr, "Reposición acordada"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,12 +197,16 @@ TEST_F(OwnAttendanceTest, ReleasingAnEnabledCheckboxSendsTheNewStateWithTheJusti
         ASSERT_EQ(updates.size(), before + 1);
         EXPECT_EQ(updates.back().method, "PUT");
         EXPECT_EQ(updates.back().url, url(kUpdate, kProgramQuery));
+        const auto present = [](Json object) {
+            for (auto it = object.begin(); it != object.end();) it = it->is_null() ? object.erase(it) : std::next(it);
+            return object;
+        };
         EXPECT_EQ(decodedBody(updates.back()),
                   (Json{{"operationType", "update"},
                         {"exportID", "all"},
-                        {"data", {{"id_cro_docente", c.id}, {"ind_utilizada", c.now}}},
-                        {"oldValues", {{"num_criteria", 1}, {"id_cro_docente", c.id}, {"ind_utilizada", !c.now},
-                                       {"justificacion", c.justification}, {"sqloperator", ""}}}}));
+                        {"data", present({{"id_cro_docente", c.id}, {"ind_utilizada", c.now}})},
+                        {"oldValues", present({{"num_criteria", 1}, {"id_cro_docente", c.id}, {"ind_utilizada", !c.now},
+                                               {"justificacion", c.justification}, {"sqloperator", ""}})}}));
         EXPECT_TRUE(sim.alerts.busy());
         answer(kUpdate, table(Json::array({Json::object()})));
         EXPECT_FALSE(sim.alerts.busy());
