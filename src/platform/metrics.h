@@ -11,6 +11,7 @@ namespace platform::metrics {
 // ---- transitions (runtime clock)
 inline constexpr Millis kSlide{200};      // forward / back slide
 inline constexpr Millis kCrossFade{400};  // cross-fade
+inline constexpr Millis kCheckboxFade{150};  // a checkbox turned by another one's rule
 
 // ---- lists (content units)
 inline constexpr double kRowHeight = 110;      // default list row: three lines

@@ -100,6 +100,47 @@ TEST_F(WidgetsTest, CheckboxFlipsOnTapAndReportsTheNewState) {
     EXPECT_TRUE(box.on()) << "released outside: no change";
 }
 
+TEST_F(WidgetsTest, CheckboxTurnsByCrossFadingItsFramesOnTheRuntimeClock) {
+    auto& box = layer().add(std::make_unique<platform::Checkbox>("images/check.png", false, 60, 60));
+    std::vector<bool> changes;
+    box.onChange = [&](bool on) { changes.push_back(on); };
+    const auto shown = [&] {
+        std::vector<std::pair<int, double>> frames;  // (frame, alpha) of each image drawn, bottom first
+        for (const auto& child : box.children())
+            if (const auto* image = dynamic_cast<const platform::Image*>(child.get()); image && image->alpha() > 0)
+                frames.emplace_back(image->frame(), image->alpha());
+        return frames;
+    };
+    using Frames = std::vector<std::pair<int, double>>;
+    box.turn(true, sim.runtime());
+    EXPECT_TRUE(box.on()) << "the new state counts at once";
+    EXPECT_EQ(shown(), (Frames{{0, 1.0}}));
+    sim.advance(50);
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_NEAR(shown()[0].second, 2.0 / 3, 1e-9);
+    EXPECT_NEAR(shown()[1].second, 1.0 / 3, 1e-9);
+    EXPECT_EQ(shown()[1].first, 1);
+    sim.advance(100);
+    EXPECT_EQ(shown(), (Frames{{1, 1.0}}));
+    EXPECT_EQ(box.children().size(), 1u);
+
+    box.turn(true, sim.runtime());  // already on: nothing moves
+    sim.advance(10);
+    EXPECT_EQ(box.children().size(), 1u);
+
+    box.turn(false, sim.runtime());
+    sim.advance(50);
+    box.setOn(true);  // a fade under way ends at once
+    EXPECT_EQ(shown(), (Frames{{1, 1.0}}));
+    box.turn(false, sim.runtime());
+    sim.advance(50);
+    box.turn(true, sim.runtime());  // back again: the first fade ends, the second starts from its end
+    EXPECT_EQ(shown(), (Frames{{0, 1.0}}));
+    sim.advance(150);
+    EXPECT_EQ(shown(), (Frames{{1, 1.0}}));
+    EXPECT_TRUE(changes.empty()) << "turning is silent";
+}
+
 TEST_F(WidgetsTest, CheckboxTakesOneFrameOfItsSheet) {
     sim.images.setSize("images/check.png", {80, 40});
     auto& box = layer().add(std::make_unique<platform::Checkbox>("images/check.png", true));

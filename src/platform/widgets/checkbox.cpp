@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/metrics.h"
+
 namespace platform {
 
 Checkbox::Checkbox(std::string sheet, bool on, double width, double height)
@@ -14,7 +16,28 @@ Checkbox::Checkbox(std::string sheet, bool on, double width, double height)
 
 void Checkbox::setOn(bool on) {
     on_ = on;
-    image_->setFrame(on ? 1 : 0);
+    settle();
+}
+
+void Checkbox::turn(bool on, Runtime& runtime) {
+    settle();
+    if (on == on_) return;
+    on_ = on;
+    // The old frame fades out while the new one fades in over it.
+    incoming_ = &add(std::make_unique<Image>(image_->file(), image_->size().width, image_->size().height));
+    incoming_->setSheet(2, on ? 1 : 0);
+    incoming_->setAlpha(0);
+    tween(runtime, *image_, {.duration = metrics::kCheckboxFade, .alphaTo = 0, .easing = easeLinear});
+    tween(runtime, *incoming_,
+          {.duration = metrics::kCheckboxFade, .alphaTo = 1, .easing = easeLinear, .onComplete = [this] { settle(); }});
+}
+
+void Checkbox::settle() {
+    image_->cancelAnimations();
+    image_->setFrame(on_ ? 1 : 0);
+    image_->setAlpha(1);
+    if (incoming_) (void)remove(*incoming_);  // may be running its own completion: allowed
+    incoming_ = nullptr;
 }
 
 void Checkbox::setEnabled(bool enabled) { enabled_ = enabled; }

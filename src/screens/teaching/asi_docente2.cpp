@@ -107,11 +107,11 @@ private:
         student.excused = boxes[2];
         // Late implies attended; not attended implies not late. Excused is free.
         student.attended->onChange = [this, &student](bool on) {
-            if (!on) student.late->setOn(false);
+            if (!on) student.late->turn(false, services().runtime);
             sendAttendance(student);
         };
         student.late->onChange = [this, &student](bool on) {
-            if (on) student.attended->setOn(true);
+            if (on) student.attended->turn(true, services().runtime);
             sendAttendance(student);
         };
         student.excused->onChange = [this, &student](bool) { sendAttendance(student); };

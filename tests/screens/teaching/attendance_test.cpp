@@ -259,6 +259,41 @@ TEST_F(AttendanceTest, EachReleaseAppliesTheRulesAndSendsOneUpdate) {
     }
 }
 
+// The checkbox a rule moves cross-fades between its frames on the runtime's
+// clock; its new state counts at once (the update already carries it).
+TEST_F(AttendanceTest, TheLinkedCheckboxTurnsWithAShortCrossFade) {
+    const struct { const char* name; Json row; std::size_t released, linked; int from, to; Json body; } cases[] = {
+        {"attended off turns late off", student(true, true), 0, 1, 1, 0, updateBody(false, false, false)},
+        {"late on turns attended on", student(), 1, 0, 0, 1, updateBody(true, true, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openStudents(Json::array({c.row}));
+        const auto shown = [&] {
+            std::vector<std::pair<int, double>> frames;  // (frame, alpha) of each image drawn
+            for (const auto& child : checkboxes(0).at(c.linked)->children())
+                if (const auto* image = dynamic_cast<const platform::Image*>(child.get()); image && image->alpha() > 0)
+                    frames.emplace_back(image->frame(), image->alpha());
+            return frames;
+        };
+        release(c.released);
+        EXPECT_EQ(checkboxes(0).at(c.linked)->on(), bool(c.to));
+        EXPECT_EQ(decodedBody(sentTo(kUpdate).back()), c.body);
+        EXPECT_EQ(shown(), (std::vector<std::pair<int, double>>{{c.from, 1.0}})) << "not in one frame";
+        sim.advance(75);
+        const auto halfway = shown();
+        ASSERT_EQ(halfway.size(), 2u);
+        EXPECT_EQ(halfway[0].first, c.from);
+        EXPECT_NEAR(halfway[0].second, 0.5, 0.1);
+        EXPECT_EQ(halfway[1].first, c.to);
+        EXPECT_NEAR(halfway[1].second, 0.5, 0.1);
+        sim.advance(75);
+        EXPECT_EQ(shown(), (std::vector<std::pair<int, double>>{{c.to, 1.0}}));
+        EXPECT_EQ(checkboxes(0).at(c.linked)->children().size(), 1u) << "nothing left over";
+        answer(kUpdate, table(Json::array({Json::object()})));
+    }
+}
+
 TEST_F(AttendanceTest, QuickChangesSendOneUpdateEachWithTheStateAtThatMoment) {
     openStudents(Json::array({student()}));
     release(1);  // late on: attended too
