@@ -46,7 +46,9 @@ constexpr std::string_view kPaidStudentsBody =
     "}";
 
 constexpr std::string_view kSheet = "images/checkbox-custom.png";
-constexpr std::array<std::string_view, 3> kLabels = {"Asistió?: ", "Llegó tarde?: ", "Excusa?: "};
+// Byte for byte as these labels are given: the accent is a combining mark
+// (U+0301) after a plain "o", which renders as one accented letter.
+constexpr std::array<std::string_view, 3> kLabels = {"Asistio\u0301?: ", "Llego\u0301 tarde?: ", "Excusa?: "};
 constexpr double kNamesHeight = 110;     // the code and name lines
 constexpr double kCheckLineHeight = 88;  // one label with its checkbox
 constexpr double kStudentRowHeight = kNamesHeight + kLabels.size() * kCheckLineHeight;

@@ -59,7 +59,7 @@ private:
         const bool enabled = core::util::field(r, kIndHabilitado) != false;
         std::vector<std::string> lines = {
             "Fec. siguiente clase: " + core::util::formatSimpleDateString(core::util::field(r, kFecInicio)),
-            "Grupo: " + text(r, kNumGrupo) + " / " + text(r, kNomMateria), "Aula: " + text(r, kNomAula), "Asistió?: ",
+            "Grupo: " + text(r, kNumGrupo) + " / " + text(r, kNomMateria), "Aula: " + text(r, kNomAula), "Asistio\u0301?: ",
             "Hor. inicio: " + text(r, kHorInicio) + " - Hor. fin: " + text(r, kHorFin)};
         const auto colour = enabled ? teaching::kRowBlack : kDisabledGrey;
         addCustomRow({.height = kClassRowHeight,

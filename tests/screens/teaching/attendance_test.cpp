@@ -205,8 +205,8 @@ TEST_F(AttendanceTest, StudentRowShowsCodeNameAndThreeCheckboxesFromItsFlags) {
         SCOPED_TRACE(c.name);
         openStudents(Json::array({with(student(), c.changes)}));
         ASSERT_EQ(rowCount(), 1u);
-        EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"Identificación: 20191020", "Ana Pérez Gómez", "Asistió?: ",
-                                                         "Llegó tarde?: ", "Excusa?: "}));
+        EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"Identificación: 20191020", "Ana Pérez Gómez", kAsistio,
+                                                         kLlegoTarde, "Excusa?: "}));
         EXPECT_EQ(states(), c.on);
         const auto code = rowTextNodes(0)[0]->color();
         EXPECT_TRUE(code.r == code.g && code.g == code.b && code.r > 0 && code.r < 128) << "the code line is dark grey";
@@ -219,7 +219,7 @@ TEST_F(AttendanceTest, StudentRowShowsCodeNameAndThreeCheckboxesFromItsFlags) {
 
 TEST_F(AttendanceTest, MissingStudentFieldsShowEmpty) {
     openStudents(Json::array({Json{{"id_alum_programa", 9}}}));
-    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"Identificación: ", "", "Asistió?: ", "Llegó tarde?: ", "Excusa?: "}));
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"Identificación: ", "", kAsistio, kLlegoTarde, "Excusa?: "}));
     EXPECT_EQ(states(), (std::array<bool, 3>{false, false, false}));
 }
 

@@ -132,16 +132,16 @@ TEST_F(OwnAttendanceTest, ClassesFrameBackAndMenu) {
 TEST_F(OwnAttendanceTest, ClassRowLinesAndCheckbox) {
     const struct { const char* name; Json changes; std::vector<std::string> lines; bool on; } cases[] = {
         {"complete", Json::object(),
-         {"Fec. siguiente clase: 14/10/2024", "Grupo: 02 / Cálculo Diferencial", "Aula: B-204", "Asistió?: ",
+         {"Fec. siguiente clase: 14/10/2024", "Grupo: 02 / Cálculo Diferencial", "Aula: B-204", kAsistio,
           "Hor. inicio: 07:00 - Hor. fin: 915"},
          false},
         {"given", {{"ind_utilizada", true}},
-         {"Fec. siguiente clase: 14/10/2024", "Grupo: 02 / Cálculo Diferencial", "Aula: B-204", "Asistió?: ",
+         {"Fec. siguiente clase: 14/10/2024", "Grupo: 02 / Cálculo Diferencial", "Aula: B-204", kAsistio,
           "Hor. inicio: 07:00 - Hor. fin: 915"},
          true},
         {"fields missing", {{"fec_inicio", nullptr}, {"nom_aula", nullptr}, {"hor_inicio", nullptr}, {"hor_fin", nullptr},
                             {"ind_utilizada", nullptr}},
-         {"Fec. siguiente clase: ", "Grupo: 02 / Cálculo Diferencial", "Aula: ", "Asistió?: ", "Hor. inicio:  - Hor. fin: "},
+         {"Fec. siguiente clase: ", "Grupo: 02 / Cálculo Diferencial", "Aula: ", kAsistio, "Hor. inicio:  - Hor. fin: "},
          false},
     };
     for (const auto& c : cases) {

@@ -22,6 +22,11 @@ using screen_test::refusal;
 using screen_test::table;
 using screen_test::with;
 
+// The checkbox labels byte for byte: a plain "o" followed by the combining
+// acute accent U+0301 (UTF-8 CC 81), not the precomposed "ó" (C3 B3).
+inline const std::string kAsistio = "Asistio\xCC\x81?: ";
+inline const std::string kLlegoTarde = "Llego\xCC\x81 tarde?: ";
+
 class TeachingTest : public screen_test::ScreenFixture {
 protected:
     TeachingTest() {
