@@ -1,6 +1,7 @@
-// The floor of the start-up measure: a bare Qt Widgets window. Prints "main"
-// on entering main and "painted" once its first frame is painted, then leaves
-// at once (the parent times spawn → each line).
+// The floor of the start-up measures: a bare Qt Widgets window, shown as soon
+// as the application object exists, at the size given (default 432 x 768).
+// The benchmark sees its first frame from outside and ends it.
+//   telva_bare_start_probe [WIDTH HEIGHT]
 
 #include <cstdlib>
 
@@ -10,11 +11,10 @@
 #include "probe_common.h"
 
 int main(int argc, char** argv) {
-    probe::report("main");
     QApplication app(argc, argv);
     bench::BareWindow window;
-    window.onFirstPaint = [] { probe::report("painted"), std::_Exit(0); };
-    window.resize(probe::kWindowWidth, probe::kWindowHeight);
+    const bool sized = argc == 3;
+    window.resize(sized ? std::atoi(argv[1]) : probe::kWindowWidth, sized ? std::atoi(argv[2]) : probe::kWindowHeight);
     window.show();
     return QApplication::exec();
 }

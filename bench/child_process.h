@@ -27,6 +27,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     [[nodiscard]] bool started() const { return pid_ > 0; }
+    // The monotonic time (wallSeconds) just before the spawn.
+    [[nodiscard]] double spawnedAt() const { return spawned_; }
     // The first line starting with `prefix` (waiting up to `seconds`), or nullopt.
     [[nodiscard]] std::optional<std::string> waitForLine(const std::string& prefix, double seconds);
     // Seconds from the spawn to the arrival of the first line starting with

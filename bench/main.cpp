@@ -26,6 +26,8 @@ struct Goal {
     const char* goal;
     // Whether the goal holds; null: the ratio is only reported.
     std::function<bool(const Counters&)> met;
+    // Counters shown after the verdict: "name min-max" of each prefix given.
+    std::vector<const char*> spreads = {};
 };
 
 double counter(const Counters& c, const std::string& name) {
@@ -36,8 +38,18 @@ double ratio(const Counters& c) { return counter(c, "figure") / counter(c, "floo
 
 const std::vector<Goal>& goals() {
     static const std::vector<Goal> kGoals = {
-        {"BM_StartToIntroFrame", "process start -> first painted frame of intro", "ms", "<= 1.3x bare Qt window",
-         [](const Counters& c) { return ratio(c) <= 1.3; }},
+        {"BM_StartUp/xvfb_warm", "telva start -> first intro frame, Xvfb, warm data.db (floor: bare Qt window)",
+         "ms", "<= 1.3x", [](const Counters& c) { return ratio(c) <= 1.3; }, {"app", "bare"}},
+        {"BM_StartUp/xvfb_fresh", "telva start -> first intro frame, Xvfb, fresh data dir (floor: bare window)",
+         "ms", "<= 1.3x", [](const Counters& c) { return ratio(c) <= 1.3; }, {"app", "bare"}},
+        {"BM_StartUp/offscreen_warm", "telva start -> first intro frame, offscreen, warm (floor: bare window)",
+         "ms", "<= 1.3x", [](const Counters& c) { return ratio(c) <= 1.3; }, {"app", "bare"}},
+        {"BM_StartUp/offscreen_fresh", "telva start -> first intro frame, offscreen, fresh (floor: bare window)",
+         "ms", "<= 1.3x", [](const Counters& c) { return ratio(c) <= 1.3; }, {"app", "bare"}},
+        {"BM_StartToLogin/xvfb", "telva start -> login takes input, Xvfb (floor: intro frame + its 2.5 s)", "ms",
+         "ratio reported", nullptr, {"login"}},
+        {"BM_StartToLogin/offscreen", "telva start -> login takes input, offscreen (floor: same)", "ms",
+         "ratio reported", nullptr, {"login"}},
         {"BM_ListScreenFirstPaint", "list screen build + first paint, 1000 rows (floor: 10 rows)", "ms CPU",
          "< 8 ms and <= 3x", [](const Counters& c) { return counter(c, "figure") < 8 && ratio(c) <= 3; }},
         {"BM_ForwardTransitionFrames", "frame CPU p99, forward transition (floor: empty frame)", "ms CPU",
@@ -78,7 +90,8 @@ public:
     }
 
     void printTable() const {
-        std::printf("\n%-72s %14s %14s %8s  %-38s %s\n", "measure", "figure", "floor", "ratio", "goal", "met?");
+        std::printf("\n%-72s %14s %14s %8s  %-38s %-7s%s\n", "measure", "figure", "floor", "ratio", "goal", "met?",
+                    "  spread (min-max ms)");
         for (const Goal& g : goals()) {
             const auto it = runs_.find(g.benchmark);
             if (it == runs_.end()) {
@@ -91,8 +104,16 @@ public:
             char r[32];
             std::snprintf(r, sizeof r, "%.2fx", ratio(c));
             const char* verdict = !g.met ? "-" : g.met(c) ? "yes" : "NO";
-            std::printf("%-72s %14s %14s %8s  %-38s %s\n", g.measure, figure.c_str(), floor.c_str(),
-                        std::isfinite(ratio(c)) ? r : "-", g.goal, verdict);
+            std::string spread;
+            for (const char* prefix : g.spreads) {
+                char range[80];
+                const std::string name(prefix);
+                std::snprintf(range, sizeof range, "  %s %.1f-%.1f", prefix, counter(c, name + "_min_ms"),
+                              counter(c, name + "_max_ms"));
+                spread += range;
+            }
+            std::printf("%-72s %14s %14s %8s  %-38s %-7s%s\n", g.measure, figure.c_str(), floor.c_str(),
+                        std::isfinite(ratio(c)) ? r : "-", g.goal, verdict, spread.c_str());
         }
     }
 

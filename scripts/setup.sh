@@ -14,6 +14,7 @@ packages=(
   emscripten nodejs tcl dpkg-dev chromium
   libturbojpeg0-dev
   file lintian appstream desktop-file-utils x11-utils
+  libxcb1-dev libxcb-damage0-dev
 )
 
 missing=()
