@@ -74,6 +74,7 @@ Template templateOf(const std::filesystem::path& root, const std::string& name, 
         t.height = size->at(1).get<int>();
     }
     t.backdrop = spec.value("backdrop", std::string("checker"));
+    t.opaque = spec.value("opaque", false);
     t.caption = captionOf(spec.value("caption", Json()));
     t.vars = varsOf(spec.value("vars", Json::object()));
     const Json states = spec.value("states", Json::object());

@@ -33,6 +33,9 @@ struct Template {
     std::string svg;  // with ${name} slots
     int width = 0, height = 0;
     std::string backdrop;  // what the image sits on, for the contact sheet
+    // Written without an alpha channel (flattened onto white), so it decodes
+    // straight into an opaque pixmap: for full-screen pictures.
+    bool opaque = false;
     CaptionSpec caption;
     Vars vars;
     std::map<std::string, Vars> states;  // "default", "pressed", ...

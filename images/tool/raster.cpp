@@ -68,7 +68,7 @@ void writeImage(const QImage& image, const Job& job, const std::filesystem::path
     const auto path = outDir / job.file;
     std::filesystem::create_directories(path.parent_path());
     QImage out = image;
-    if (job.jpeg()) {
+    if (job.jpeg() || job.tmpl->opaque) {
         out = QImage(image.size(), QImage::Format_RGB32);
         out.fill(Qt::white);
         QPainter painter(&out);

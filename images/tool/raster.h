@@ -17,7 +17,8 @@ namespace art {
 // warns about a source: an image that renders half is a fault.
 [[nodiscard]] QImage renderJob(SvgBuilder& builder, const Job& job, const std::filesystem::path& svgOut);
 
-// PNG keeps transparency; a JPEG is flattened onto white. Written through a
+// PNG keeps transparency unless its template is opaque; a JPEG, and an opaque
+// PNG, are flattened onto white. Written through a
 // temporary file so a reader never sees half an image.
 void writeImage(const QImage& image, const Job& job, const std::filesystem::path& outDir);
 

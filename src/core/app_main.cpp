@@ -60,6 +60,9 @@ App::~App() { chain_->app = nullptr; }
 
 void App::start() {
     if (registerScreens) registerScreens(registry_, context_);
+    // Without a stored user the intro opens once the chain is through: its
+    // pictures are read meanwhile, while the chain waits on the services.
+    services_.screens.prefetch("intro");
     if (const auto missing = settings_.missingText(); !missing.empty()) {
         // Without these the app would talk to a guessed host: send nothing.
         for (const auto& name : settings_.missing()) client_.log("CONFIG: falta la variable " + name);

@@ -164,6 +164,10 @@ struct TextMetrics {
 struct ImageInfo {
     virtual ~ImageInfo() = default;
     [[nodiscard]] virtual Size imageSize(std::string_view file) const = 0;
+    // A hint that these images are about to be shown: a backend may start
+    // reading them now, away from the event thread. Nothing changes for the
+    // caller either way.
+    virtual void prefetch(const std::vector<std::string>& files) const { (void)files; }
 };
 
 }  // namespace platform

@@ -32,6 +32,16 @@ std::vector<std::string> ScreenRegistry::identifiers() const {
     return out;
 }
 
+void ScreenRegistry::showsFirst(const std::string& identifier, std::vector<std::string> images) {
+    firstImages_[identifier] = std::move(images);
+}
+
+const std::vector<std::string>& ScreenRegistry::firstImages(const std::string& identifier) const {
+    static const std::vector<std::string> kNone;
+    const auto it = firstImages_.find(identifier);
+    return it == firstImages_.end() ? kNone : it->second;
+}
+
 // ---- manager ----------------------------------------------------------------------
 
 ScreenManager::ScreenManager(Services& services, ScreenRegistry& registry) : services_(services), registry_(registry) {}
@@ -90,18 +100,29 @@ bool ScreenManager::open(const std::string& identifier, Transition transition, J
     return true;
 }
 
+void ScreenManager::prefetch(const std::string& identifier) const {
+    if (const auto& images = registry_.firstImages(identifier); !images.empty()) services_.stage.images().prefetch(images);
+}
+
 void ScreenManager::start(Transition transition) {
     Group& root = current_->root();
     root.setPosition(0, 0);
     root.setAlpha(1);
-    TweenSpec spec{.duration = metrics::kSlide, .moveTo = Point{0, 0}, .onComplete = [this] { finish(); }};
+    // One frame in from the start: the frame painted right after the build
+    // already shows the new screen moving, with no frame of waiting first.
+    TweenSpec spec{
+        .duration = metrics::kSlide, .moveTo = Point{0, 0}, .onComplete = [this] { finish(); }, .lead = metrics::kFrame};
     switch (transition) {
         case Transition::None: finish(); return;
         case Transition::Forward: root.setX(kContentWidth); break;
         case Transition::Back: root.setX(-kContentWidth); break;
         case Transition::CrossFade:
             root.setAlpha(0);
-            spec = {.duration = metrics::kCrossFade, .alphaTo = 1.0, .easing = easeLinear, .onComplete = [this] { finish(); }};
+            spec = {.duration = metrics::kCrossFade,
+                    .alphaTo = 1.0,
+                    .easing = easeLinear,
+                    .onComplete = [this] { finish(); },
+                    .lead = metrics::kFrame};
             break;
     }
     transitioning_ = true;

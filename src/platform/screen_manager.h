@@ -36,9 +36,14 @@ public:
     [[nodiscard]] bool contains(const std::string& identifier) const { return find(identifier) != nullptr; }
     // Every registered identifier, in sorted order (tools that visit every screen).
     [[nodiscard]] std::vector<std::string> identifiers() const;
+    // The images a screen shows from its first frame, so that they can be
+    // read ahead of it (ScreenManager::prefetch); none unless given.
+    void showsFirst(const std::string& identifier, std::vector<std::string> images);
+    [[nodiscard]] const std::vector<std::string>& firstImages(const std::string& identifier) const;
 
 private:
     std::map<std::string, ScreenFactory, std::less<>> factories_;
+    std::map<std::string, std::vector<std::string>, std::less<>> firstImages_;
 };
 
 class ScreenManager {
@@ -48,6 +53,9 @@ public:
 
     // Returns true when the navigation was taken.
     bool open(const std::string& identifier, Transition transition, Json params = nullptr);
+    // Lets the backend start reading the first images of a screen that is
+    // likely to open next; nothing is built.
+    void prefetch(const std::string& identifier) const;
 
     [[nodiscard]] bool transitioning() const { return transitioning_; }
     [[nodiscard]] Screen* current() const { return current_.get(); }

@@ -172,6 +172,21 @@ void Store::setColorApp(const Text& value) { set("color", value ? *value : color
 DbResult Store::createTableConfiguration(Database& db, int id, std::string_view clientCode,
                                          std::string_view logo) const {
     if (!db.isOpen()) return db.openResult();
+    // One transaction, so a first launch writes the new table and its row to
+    // the disk once instead of once per statement (each commit waits for the
+    // disk several times). Every statement still counts on its own, as
+    // without it; when the transaction cannot start they simply run alone.
+    const bool together = db.exec("BEGIN IMMEDIATE").ok;
+    DbResult result = prepareTable(db, id, clientCode, logo);
+    if (!together) return result;
+    if (const DbResult committed = db.exec("COMMIT"); !committed) {
+        (void)db.exec("ROLLBACK");
+        if (result) result = committed;
+    }
+    return result;
+}
+
+DbResult Store::prepareTable(Database& db, int id, std::string_view clientCode, std::string_view logo) const {
     DbResult first = db.exec(createStatement());
     const Query probe = db.query("SELECT * FROM configuration LIMIT 1");
     if (first && !probe.result) first = probe.result;

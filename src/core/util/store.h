@@ -102,6 +102,8 @@ public:
 
 private:
     [[nodiscard]] Text get(std::string_view column) const;
+    // createTableConfiguration's statements, inside its transaction.
+    DbResult prepareTable(Database& db, int id, std::string_view clientCode, std::string_view logo) const;
     void set(std::string_view column, std::string_view value, bool renewToken);
     void report(const DbResult& result, bool write) const;
 

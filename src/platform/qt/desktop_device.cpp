@@ -36,12 +36,13 @@ std::string desktopPlatformName() {
 }
 
 DesktopDevice::DesktopDevice(const std::string& documentsDir, std::function<DisplayFacts()> display)
-    : identifier_(storedIdentifier(documentsDir)),
+    : documentsDir_(documentsDir),
       platformName_(desktopPlatformName()),
       model_(QSysInfo::prettyProductName().toStdString()),
       display_(std::move(display)) {}
 
 DeviceInfo DesktopDevice::info() const {
+    if (identifier_.empty()) identifier_ = storedIdentifier(documentsDir_);
     return deviceInfoOf(identifier_, platformName_, model_, display_ ? display_() : DisplayFacts{}, false);
 }
 

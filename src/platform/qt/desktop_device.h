@@ -16,7 +16,8 @@ namespace platform::qt {
 // for the install and differs between installs. The platform name is the
 // desktop OS name ("Linux", "Windows", "macOS"): none of the mobile names, so
 // the scaled text field uses a device factor of 1. A desktop has no
-// on-screen keyboard, so forms never lift their fields.
+// on-screen keyboard, so forms never lift their fields. The identifier is
+// read (or made, which waits for the disk) when first asked for.
 class DesktopDevice final : public Device {
 public:
     DesktopDevice(const std::string& documentsDir, std::function<DisplayFacts()> display);
@@ -24,7 +25,9 @@ public:
     [[nodiscard]] DeviceInfo info() const override;
 
 private:
-    std::string identifier_, platformName_, model_;
+    std::string documentsDir_;
+    mutable std::string identifier_;  // empty until first asked for
+    std::string platformName_, model_;
     std::function<DisplayFacts()> display_;
 };
 

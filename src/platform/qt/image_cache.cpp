@@ -22,10 +22,17 @@ QString stampOf(const QString& path) {
 }
 
 // Read directly, not through QPixmap(path): that would also keep a copy in
-// Qt's global pixmap cache, out of reach of the trimming here.
-QPixmap read(const QString& path) {
-    QImageReader reader(path);
-    return QPixmap::fromImage(reader.read());
+// Qt's global pixmap cache, out of reach of the trimming here. By the name's
+// suffix first: letting every image plugin look at the content loads them
+// all, a few milliseconds on the first read. Safe on any thread.
+QImage decode(const QString& path) {
+    QImageReader bySuffix(path, QFileInfo(path).suffix().toLower().toLatin1());
+    bySuffix.setAutoDetectImageFormat(false);
+    QImage image = bySuffix.read();
+    if (image.isNull()) image = QImageReader(path).read();  // a file whose content is not what its name says
+    // The formats the painter draws from as they are.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
 }
 
 std::size_t bytesOf(const QPixmap& pixmap) {
@@ -35,6 +42,53 @@ std::size_t bytesOf(const QPixmap& pixmap) {
 }  // namespace
 
 ImageCache::ImageCache(std::string resourceDir) : dir_(std::move(resourceDir)) {}
+
+ImageCache::~ImageCache() {
+    for (auto& reader : readers_) reader.join();
+}
+
+void ImageCache::prefetch(const std::vector<std::string>& files) const {
+    std::vector<std::pair<std::string, QString>> wanted;
+    {
+        const std::lock_guard lock(prefetched_.mutex);
+        for (const auto& file : files) {
+            const auto given = QString::fromStdString(file);
+            if (QDir::isAbsolutePath(given) || entries_.count(file) || prefetched_.images.count(file)) continue;
+            prefetched_.images.emplace(file, std::nullopt);
+            wanted.emplace_back(file, QString::fromStdString(dir_) + "/" + given);
+        }
+    }
+    if (wanted.empty()) return;
+    readers_.emplace_back([this, wanted = std::move(wanted)] {
+        for (const auto& [file, path] : wanted) {
+            QImage image = decode(path);
+            const std::lock_guard lock(prefetched_.mutex);
+            prefetched_.images[file] = std::move(image);
+            prefetched_.read.notify_all();
+        }
+    });
+}
+
+std::optional<QImage> ImageCache::takePrefetched(std::string_view file) const {
+    std::unique_lock lock(prefetched_.mutex);
+    const auto it = prefetched_.images.find(file);
+    if (it == prefetched_.images.end()) return std::nullopt;
+    prefetched_.read.wait(lock, [&] { return it->second.has_value(); });
+    std::optional<QImage> image = std::move(it->second);
+    prefetched_.images.erase(it);
+    return image;
+}
+
+void ImageCache::absorbPrefetched() const {
+    std::vector<std::string> ready;
+    {
+        const std::lock_guard lock(prefetched_.mutex);
+        for (const auto& [file, image] : prefetched_.images) {
+            if (image) ready.push_back(file);
+        }
+    }
+    for (const auto& file : ready) (void)load(file, false, {});
+}
 
 const QPixmap* ImageCache::pixmap(std::string_view file) const {
     auto it = entries_.find(file);
@@ -58,7 +112,8 @@ ImageCache::Entry& ImageCache::load(std::string_view file, bool outside, QString
     auto [it, added] = entries_.try_emplace(std::string(file));
     Entry& entry = it->second;
     if (!added) bytes_ -= entry.bytes;
-    entry.pixmap = read(path);
+    std::optional<QImage> image = outside ? std::nullopt : takePrefetched(file);
+    entry.pixmap = QPixmap::fromImage(image ? std::move(*image) : decode(path));
     entry.bytes = bytesOf(entry.pixmap);
     entry.outside = outside;
     entry.stamp = std::move(stamp);
@@ -83,6 +138,8 @@ void ImageCache::mark(const Node& node, std::uint64_t pass) const {
 }
 
 void ImageCache::trim(const Node& root) const {
+    // Prefetched pictures nobody asked for fall under the allowance too.
+    absorbPrefetched();
     // Cheap while small: everything fits in the spare allowance anyway.
     if (bytes_ <= kSpareBytes) return;
     const std::uint64_t pass = ++passes_;

@@ -22,6 +22,10 @@ namespace util = core::util;
 using platform::Json;
 
 constexpr std::string_view kPriColApp = "pri_col_app";
+constexpr const char* kBackground = "images/Fondo.png";
+constexpr const char* kWordmark = "images/sgmarvek.png";
+constexpr const char* kOldLogo = "images/logoviejo.png";
+constexpr const char* kNewLogo = "images/logonuevo.png";
 
 constexpr Millis kDissolveStart{400};  // after construction
 constexpr Millis kDissolveDelay{500};  // after that
@@ -86,14 +90,14 @@ private:
     void addLogos() {
         const auto area = visible();
         const double cx = area.x + area.width / 2, cy = area.y + area.height / 2;
-        auto& background = root().add(std::make_unique<platform::Image>("images/Fondo.png", area.width, area.height));
+        auto& background = root().add(std::make_unique<platform::Image>(kBackground, area.width, area.height));
         background.setPosition(area.x, area.y);
         auto& wordmark =
-            root().add(std::make_unique<platform::Image>("images/sgmarvek.png", kWordmarkWidth, kWordmarkHeight));
+            root().add(std::make_unique<platform::Image>(kWordmark, kWordmarkWidth, kWordmarkHeight));
         wordmark.setAnchor(0.5, 0.5);
         wordmark.setPosition(cx, cy);
-        oldLogo_ = &addLogo("images/logoviejo.png", cx, cy);
-        newLogo_ = &addLogo("images/logonuevo.png", cx, cy);
+        oldLogo_ = &addLogo(kOldLogo, cx, cy);
+        newLogo_ = &addLogo(kNewLogo, cx, cy);
         newLogo_->setAlpha(0);
     }
 
@@ -164,6 +168,8 @@ private:
 
 void registerIntro(platform::ScreenRegistry& registry, core::Context& context) {
     auto exitQuestion = std::make_shared<ExitQuestion>(context);
+    // Shown from its first frame: read ahead while the start-up chain runs.
+    registry.showsFirst("intro", {kBackground, kWordmark, kOldLogo, kNewLogo});
     registry.add("intro", [&context, exitQuestion](platform::Json params) -> std::shared_ptr<platform::Screen> {
         return std::make_shared<Intro>(context, std::move(params), exitQuestion);
     });
