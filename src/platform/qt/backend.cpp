@@ -1,5 +1,7 @@
 #include "platform/qt/backend.h"
 
+#include <thread>
+
 #include <QApplication>
 #include <QIcon>
 
@@ -17,6 +19,7 @@
 #include "platform/qt/image_cache.h"
 #include "platform/qt/message_box_alerts.h"
 #include "platform/qt/network_http.h"
+#include "platform/qt/stage_painter.h"
 #include "platform/qt/tcp_reachability.h"
 #include "platform/runtime.h"
 #include "platform/screen_manager.h"
@@ -68,6 +71,7 @@ struct Backend::Parts {
     std::unique_ptr<SingleInstance> instance;  // only in the app itself, once claimed
     Services services;
     ScreenManager screens;  // bound into `services` before it is built; only used after
+    std::thread warmUp;     // StagePainter::warmUp, while the start-up goes on
 };
 
 namespace {
@@ -94,9 +98,11 @@ QIcon appIcon(const std::string& resourceDir) {
 Backend::Backend(int& argc, char** argv, ScreenRegistry& registry, const SettingLookup& settings)
     : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry, settings)) {
     parts_->window.setWindowIcon(appIcon(parts_->dirs.resourceDir()));
+    parts_->warmUp = std::thread(&StagePainter::warmUp);
 }
 
 Backend::~Backend() {
+    parts_->warmUp.join();
     parts_->app.fireExit();
     parts_.reset();
 }

@@ -30,11 +30,24 @@ double perUnit(const Font& font) { return font.size / FontMetrics::kReferenceSiz
 
 }  // namespace
 
-FontMetrics::FontMetrics()
-    : regular_(makeReferenceFont(false)),
-      bold_(makeReferenceFont(true)),
-      regularMetrics_(regular_),
-      boldMetrics_(bold_) {}
+struct FontMetrics::Fonts {
+    QFont regular = makeReferenceFont(false), bold = makeReferenceFont(true);
+    QFontMetricsF regularMetrics{regular}, boldMetrics{bold};
+};
+
+FontMetrics::FontMetrics() = default;
+FontMetrics::~FontMetrics() = default;
+
+const FontMetrics::Fonts& FontMetrics::fonts() const {
+    if (!fonts_) fonts_ = std::make_unique<Fonts>();
+    return *fonts_;
+}
+
+const QFont& FontMetrics::referenceFont(bool bold) const { return bold ? fonts().bold : fonts().regular; }
+
+const QFontMetricsF& FontMetrics::measures(bool bold) const {
+    return bold ? fonts().boldMetrics : fonts().regularMetrics;
+}
 
 double FontMetrics::width(std::string_view utf8, const Font& font) const {
     const auto text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));

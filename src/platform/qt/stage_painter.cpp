@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFontDatabase>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +40,24 @@ bool reaches(const QPainter& painter, const Node& node, Size size, const QRectF&
 
 StagePainter::StagePainter(const ImageCache& images, const FontMetrics& metrics)
     : images_(images), metrics_(metrics) {}
+
+void StagePainter::warmUp() {
+    (void)QFontDatabase::families();
+    // Tall enough that the engine splits the fill into several parts.
+    QImage target(32, 1024, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    QImage source(8, 8, QImage::Format_RGB32);
+    source.fill(Qt::gray);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(0.5);
+    painter.scale(0.5, 0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRect(QRectF(0, 0, 64, 2048));
+    painter.drawImage(QRectF(0, 0, 64, 2048), source);
+}
 
 void StagePainter::paint(QPainter& painter, const Node& root) const {
     painter.setRenderHint(QPainter::Antialiasing);

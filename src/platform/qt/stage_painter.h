@@ -39,6 +39,13 @@ public:
 
     void paint(QPainter& painter, const Node& root) const;
 
+    // The painter's first-use work, done on the calling thread: Qt's raster
+    // engine starts the threads it spreads blended fills over on the first
+    // large one (a fading screen), and reads the system's font list on the
+    // first font. The backend runs it on a thread of its own at start-up, so
+    // that none of it lands in the first frame that blends or draws text.
+    static void warmUp();
+
 private:
     void paintNode(QPainter& painter, const Node& node, double opacity, const QRectF& visible) const;
     // Reads the images of a shown subtree this frame does not draw (still
