@@ -1,11 +1,12 @@
 // A list screen on the real Qt backend, the way a user meets it: the course
 // list of a program (three text lines, a status strip and an arrow per row)
 // is built, its reply with N rows arrives, and the window paints its first
-// frame. CPU time of the app's thread, 1000 rows against 10 rows measured in
+// frame; every round's texts are new, as another student's would be. CPU time of the app's thread, 1000 rows against 10 rows measured in
 // the same run (goal: under 8 ms and at most 3× the 10-row case).
 //
 // Frames while things move: a forward slide from that list to the next
-// screen, and momentum scrolling through the 1000 rows, against an empty
+// screen (the frame of the tap that builds it and the frame that handles its
+// reply included), and momentum scrolling through the 1000 rows, against an empty
 // frame of the same window (goal: p99 under 4 ms per frame).
 //
 // Idle: the list shown for 5 s with nothing moving (goal: CPU near 0, no
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,13 +37,16 @@ using platform::Millis;
 constexpr Millis kFrame{16};
 
 // Rows as the course list receives them, with every status strip in turn.
-Json courseRows(int count) {
+// Texts carry `round`, so that a round's rows are new to the painter's cache
+// of shaped lines, as another student's courses would be.
+Json courseRows(int count, int round = 0) {
     Json rows = Json::array();
+    const std::string tag = " · " + std::to_string(round);
     for (int i = 0; i < count; ++i) {
         rows.push_back({{"id_grupo", 4100 + i},
-                        {"nom_materia_e", "Cálculo diferencial e integral " + std::to_string(i + 1)},
+                        {"nom_materia_e", "Cálculo diferencial e integral " + std::to_string(i + 1) + tag},
                         {"num_grupo", std::to_string(1 + i % 9)},
-                        {"obs_nota", i % 3 == 0 ? "Aprobada con nota definitiva" : "En curso"},
+                        {"obs_nota", (i % 3 == 0 ? "Aprobada con nota definitiva" : "En curso") + tag},
                         {"fec_matricula", "2024-07-" + std::to_string(10 + i % 18) + " 08:30:00.0"},
                         {"cod_periodo", i % 2 ? "2024-2" : "2024-1"},
                         {"est_matricula", i % 5 == 0 ? 5 : 1},
@@ -85,14 +90,19 @@ double listFirstPaint(bench::ScreensOnQt& app, const std::string& reply) {
 
 void BM_ListScreenFirstPaint(benchmark::State& state) {
     bench::ScreensOnQt app;
-    const std::string few = courseRows(10).dump(), many = courseRows(1000).dump();
-    // Warm once: images and glyphs are cached for the life of the app.
-    listFirstPaint(app, few);
+    // Warm once: images and the font's glyphs stay for the life of the app.
+    listFirstPaint(app, courseRows(10).dump());
     std::vector<double> floor, figure;
+    int round = 0;
     for (auto _ : state) {
+        // Untimed: each round's replies, with texts no earlier round showed.
+        state.PauseTiming();
+        const std::string few = courseRows(10, ++round).dump(), many = courseRows(1000, ++round).dump();
+        state.ResumeTiming();
         floor.push_back(listFirstPaint(app, few));
         figure.push_back(listFirstPaint(app, many));
     }
+    const std::string many = courseRows(1000).dump();
     state.counters["figure"] = bench::percentile(figure, 0.5) * 1e3;
     state.counters["floor"] = bench::percentile(floor, 0.5) * 1e3;
     state.counters["p90_1000_ms"] = bench::percentile(figure, 0.9) * 1e3;
@@ -105,9 +115,11 @@ BENCHMARK(BM_ListScreenFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(40
 struct FrameTimes {
     std::vector<double> moving, empty;
 
-    // One frame at `ms` after `start`.
-    void frame(bench::ScreensOnQt& app, platform::Millis start, long ms) {
+    // One frame at `ms` after `start`, with the work `first` that the event
+    // loop runs in that frame before it paints (a tap, a reply).
+    void frame(bench::ScreensOnQt& app, platform::Millis start, long ms, const std::function<void()>& first = {}) {
         const double before = bench::threadSeconds();
+        if (first) first();
         app.frameAt(start, ms);
         moving.push_back(bench::threadSeconds() - before);
     }
@@ -136,13 +148,20 @@ void BM_ForwardTransitionFrames(benchmark::State& state) {
     for (auto _ : state) {
         app.openAnswered("notas2", &list);
         app.frameAt(app.services().runtime.now(), 0);
-        // The course's grade items slide in from the right; their reply comes mid-slide.
+        // The course's grade items slide in from the right. The first frame is
+        // the tap's: the screen is built (its request sent) and painted; the
+        // reply comes mid-slide and is handled in the frame that shows it.
         const auto sent = app.http().requests().size();
-        (void)app.screens().open("notas3", platform::Transition::Forward, {{"id_grupo", 4100}, {"tip_nota_materia", "N"}});
         const auto start = app.services().runtime.now();
+        times.frame(app, start, 0, [&] {
+            (void)app.screens().open("notas3", platform::Transition::Forward,
+                                     {{"id_grupo", 4100}, {"tip_nota_materia", "N"}});
+        });
         for (long t = kFrame.count(); t <= 224; t += kFrame.count()) {
-            if (t == 112 && sent < app.http().requests().size()) app.http().answer(sent, 200, itemsReply);
-            times.frame(app, start, t);
+            const bool replyNow = t == 112 && sent < app.http().requests().size();
+            times.frame(app, start, t, [&] {
+                if (replyNow) app.http().answer(sent, 200, itemsReply);
+            });
         }
         times.emptyFrames(app, 14);
     }

@@ -63,8 +63,8 @@ const std::vector<Goal>& goals() {
              return ratio(c) < 1.05 && counter(c, "growth_10_to_20_kib") < pageNoiseKib &&
                     counter(c, "nodes_10_to_20") == 0 && counter(c, "screens_10_to_20") == 0;
          }},
-        {"BM_ConfigurationGetter", "configuration getter: open, read, close (floor: in-memory SQLite)", "us",
-         "< 50 us", [](const Counters& c) { return counter(c, "figure") < 50; }},
+        {"BM_ConfigurationGetter", "configuration getter: open, read, close (floor: same on the SQLite C API)", "us",
+         "<= 1.2x", [](const Counters& c) { return ratio(c) <= 1.2; }},
         {"BM_EncodeLargestBody", "Base64 + JSON encode of the largest body (floor: memcpy)", "us", "ratio reported",
          nullptr},
         {"BM_ValidateResponse1MB", "validateResponse of a 1 MB reply (floor: memcpy)", "ms", "< 20 ms",

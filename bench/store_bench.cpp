@@ -1,8 +1,9 @@
 // The configuration record has no cache: every getter opens data.db, reads
 // and closes it, and every identity setter runs three statements over its
-// own connection. This measures both on a real file against a floor measured
-// in the same run: the same SELECT on an in-memory database kept open.
-// Goal: a getter under 50 µs. BM_ConfigurationGetter is the table's row.
+// own connection. The table's row (BM_ConfigurationGetter) measures a getter
+// on a real file against the same work written directly against SQLite's C
+// API on the same file, alternated in the same run: open, prepare the
+// SELECT, step, copy the text, finalise, close. Goal: at most 1.2× that.
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include "core/util/database.h"
 #include "core/util/store.h"
@@ -79,13 +81,32 @@ void IdentitySetterOnFile(benchmark::State& state) {
 }
 BENCHMARK(IdentitySetterOnFile)->Unit(benchmark::kMicrosecond);
 
-// The table's measure: the getter and the in-memory floor alternated in
+// The least a getter can do, straight on SQLite: nullopt when there is no
+// row or no value.
+std::optional<std::string> bareGetter(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(path.c_str(), &db, util::Database::kOpenFlags, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT cod_perfil FROM configuration", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                if (text) value.emplace(text, std::size_t(sqlite3_column_bytes(stmt, 0)));
+                else value.reset();
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The table's measure: the getter and the bare C API floor alternated in
 // rounds of the same run, medians of µs per call.
 void BM_ConfigurationGetter(benchmark::State& state) {
     StoreFile file;
-    util::Database memory = util::Database::open(":memory:");
-    (void)memory.exec("CREATE TABLE configuration (id INTEGER PRIMARY KEY, cod_perfil);"
-                      "INSERT INTO configuration VALUES (1, '1');");
+    const std::string path = file.dir + "/data.db";
+    if (bareGetter(path) != file.store->getCodPerfil()) return state.SkipWithError("the floor reads another value");
     std::vector<double> figure, floor;
     const auto usPerCall = [](int calls, auto&& call) {
         const auto start = Clock::now();
@@ -94,7 +115,7 @@ void BM_ConfigurationGetter(benchmark::State& state) {
     };
     for (auto _ : state) {
         figure.push_back(usPerCall(200, [&] { benchmark::DoNotOptimize(file.store->getCodPerfil()); }));
-        floor.push_back(usPerCall(200, [&] { benchmark::DoNotOptimize(memory.query("SELECT cod_perfil FROM configuration")); }));
+        floor.push_back(usPerCall(200, [&] { benchmark::DoNotOptimize(bareGetter(path)); }));
     }
     std::sort(figure.begin(), figure.end());
     std::sort(floor.begin(), floor.end());

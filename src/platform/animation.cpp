@@ -19,13 +19,9 @@ namespace {
 class Tween final : public Animation {
 public:
     Tween(Runtime& runtime, Node& node, TweenSpec spec)
-        : node_(node), spec_(std::move(spec)), start_(runtime.now() - spec_.lead),
+        : node_(node), spec_(std::move(spec)), start_(runtime.now()),
           from_{node.x(), node.y()}, alphaFrom_(node.alpha()), rotationFrom_(node.rotation()) {
         frames_ = runtime.onFrame([this](Millis now) { step(now); });
-        if (spec_.lead.count() > 0 && spec_.lead < spec_.duration) {
-            const double t = double(spec_.lead.count()) / double(spec_.duration.count());
-            apply(spec_.easing ? spec_.easing(t) : t);
-        }
     }
 
     [[nodiscard]] bool finished() const override { return finished_; }

@@ -29,10 +29,6 @@ struct TweenSpec {
     std::optional<double> rotateTo{};   // degrees
     Easing easing = easeOutQuad;
     std::function<void()> onComplete{};
-    // Counted as begun this long before it is made, and that step applied at
-    // once: the frame painted next already shows the tween under way instead
-    // of its starting point (less than the duration).
-    Millis lead{0};
 };
 
 class Animation {

@@ -9,7 +9,6 @@
 namespace platform::metrics {
 
 // ---- transitions (runtime clock)
-inline constexpr Millis kFrame{16};       // one frame at 60 frames per second
 inline constexpr Millis kSlide{200};      // forward / back slide
 inline constexpr Millis kCrossFade{400};  // cross-fade
 inline constexpr Millis kCheckboxFade{150};  // a checkbox turned by another one's rule

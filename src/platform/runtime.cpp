@@ -79,7 +79,7 @@ void Runtime::runFrame() {
         if (it == frames_.end()) continue;  // cancelled by an earlier callback
         // A copy: the callback may cancel itself and free the stored function.
         const auto frame = it->second;
-        frame(now_);
+        frame(now_ + frameLead_);
     }
     frameIds_ = std::move(ids);
 }

@@ -35,7 +35,12 @@ public:
     // Moves the clock to `now` (never backwards), firing due timers in due
     // order (each at its own due time), then the frame callbacks once.
     void advanceTo(Millis now);
-    void runFrame();  // frame callbacks at the current time
+    void runFrame();  // frame callbacks at the current time plus the frame lead
+    // Frame callbacks are given now + `lead`: the time their frame is on
+    // screen when the display shows each frame until the next one (a
+    // transition's first painted frame then shows its first step, not its
+    // starting point). 0 unless the backend sets it; timers keep real time.
+    void setFrameLead(Millis lead) { frameLead_ = lead; }
     // Called whenever timers or frame callbacks change, so the backend can
     // (re)arm its timer or start/stop its 60 Hz frame timer.
     std::function<void()> onScheduleChanged;
@@ -51,6 +56,7 @@ private:
     [[nodiscard]] const Timer* nextDue(Millis limit) const;
 
     Millis now_{0};
+    Millis frameLead_{0};
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, Timer> timers_;
     std::map<std::uint64_t, std::function<void(Millis)>> frames_;

@@ -108,21 +108,14 @@ void ScreenManager::start(Transition transition) {
     Group& root = current_->root();
     root.setPosition(0, 0);
     root.setAlpha(1);
-    // One frame in from the start: the frame painted right after the build
-    // already shows the new screen moving, with no frame of waiting first.
-    TweenSpec spec{
-        .duration = metrics::kSlide, .moveTo = Point{0, 0}, .onComplete = [this] { finish(); }, .lead = metrics::kFrame};
+    TweenSpec spec{.duration = metrics::kSlide, .moveTo = Point{0, 0}, .onComplete = [this] { finish(); }};
     switch (transition) {
         case Transition::None: finish(); return;
         case Transition::Forward: root.setX(kContentWidth); break;
         case Transition::Back: root.setX(-kContentWidth); break;
         case Transition::CrossFade:
             root.setAlpha(0);
-            spec = {.duration = metrics::kCrossFade,
-                    .alphaTo = 1.0,
-                    .easing = easeLinear,
-                    .onComplete = [this] { finish(); },
-                    .lead = metrics::kFrame};
+            spec = {.duration = metrics::kCrossFade, .alphaTo = 1.0, .easing = easeLinear, .onComplete = [this] { finish(); }};
             break;
     }
     transitioning_ = true;

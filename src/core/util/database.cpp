@@ -48,9 +48,11 @@ Cell cellAt(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
+const int Database::kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
 Database Database::open(const std::string& path) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         DbResult failed{false, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
         sqlite3_close(db);

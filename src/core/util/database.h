@@ -35,6 +35,7 @@ class Database {
 public:
     // ---- construction: opens (creating when missing) the file at `path`.
     static Database open(const std::string& path);
+    static const int kOpenFlags;  // sqlite3_open_v2's flags for every open
     Database() = default;
     ~Database();
     Database(Database&& other) noexcept;

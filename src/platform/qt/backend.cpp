@@ -125,6 +125,9 @@ int Backend::run() {
     // Qt caps a window's first size at two thirds of the screen; ours wants
     // the screen's height.
     if (!parts_->window.testAttribute(Qt::WA_Resized)) parts_->window.resize(parts_->window.sizeHint());
+    // Qt starts a request from the event loop: let the start-up's first one
+    // leave now, so the window comes up while it is on its way.
+    QCoreApplication::sendPostedEvents();
     parts_->window.show();
     parts_->clock.sync();
     return QApplication::exec();

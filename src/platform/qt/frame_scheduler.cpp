@@ -17,6 +17,9 @@ FrameScheduler::FrameScheduler(Runtime& runtime, EventClock& clock, Stage& stage
     due_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&frames_, &QTimer::timeout, [this] { clock_.sync(); });
     QObject::connect(&due_, &QTimer::timeout, [this] { clock_.sync(); });
+    // A frame painted now stays up until the next tick: it shows the state
+    // of one frame ahead, so the first frame of a fade is already visible.
+    runtime_.setFrameLead(Millis{kFrameIntervalMs});
     runtime_.onScheduleChanged = [this] { reschedule(); };
     clock_.afterSync = [this] { reschedule(); };
     stage_.onDirty = [&window] { window.requestFrame(); };
@@ -25,6 +28,7 @@ FrameScheduler::FrameScheduler(Runtime& runtime, EventClock& clock, Stage& stage
 }
 
 FrameScheduler::~FrameScheduler() {
+    runtime_.setFrameLead(Millis{0});
     runtime_.onScheduleChanged = nullptr;
     clock_.afterSync = nullptr;
     stage_.onDirty = nullptr;

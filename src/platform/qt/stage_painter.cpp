@@ -42,7 +42,6 @@ StagePainter::StagePainter(const ImageCache& images, const FontMetrics& metrics)
     : images_(images), metrics_(metrics) {}
 
 void StagePainter::warmUp() {
-    (void)QFontDatabase::families();
     // Tall enough that the engine splits the fill into several parts.
     QImage target(32, 1024, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::white);
@@ -57,6 +56,9 @@ void StagePainter::warmUp() {
     painter.setBrush(Qt::black);
     painter.drawRect(QRectF(0, 0, 64, 2048));
     painter.drawImage(QRectF(0, 0, 64, 2048), source);
+    painter.end();
+    // Last: the first frames need no text, the first blended one comes soon.
+    (void)QFontDatabase::families();
 }
 
 void StagePainter::paint(QPainter& painter, const Node& root) const {
