@@ -190,6 +190,9 @@ TEST(RefusalTest, StatusAndMessageOfAReply) {
         {"status as text", {{"status", "-1"}}, false, ""},
         {"no status", Json::object(), false, ""},
         {"errors not an object", {{"status", -1}, {"errors", "x"}}, true, ""},
+        {"breaks side by side and at both ends", {{"status", -1}, {"errors", {{"form", "<br>a<br><br>b<br>"}}}}, true,
+         "\na\n\nb\n"},
+        {"a broken break stays", {{"status", -1}, {"errors", {{"form", "a<br b<b>r>"}}}}, true, "a<br b<b>r>"},
         {"not an object", Json::array({1}), false, ""},
     };
     for (const auto& c : cases) {
@@ -197,6 +200,46 @@ TEST(RefusalTest, StatusAndMessageOfAReply) {
         EXPECT_EQ(util::isRefusal(c.reply), c.refused);
         EXPECT_EQ(util::refusalMessage(c.reply), c.message);
     }
+}
+
+// Texts as an alert shows them: whole while they fit, else cut to the
+// bound with "…" in place of the last character kept, never inside a
+// character, and never cut twice.
+TEST(AlertTextTest, LongTextsAreCutToFitWithAnEllipsis) {
+    using util::kAlertLineLimit, util::kAlertTextLimit;
+    const std::string atLimit(kAlertTextLimit, 'a');
+    const auto lines = [](std::size_t n) {
+        std::string out = "l";
+        for (std::size_t i = 1; i < n; ++i) out += "\nl";
+        return out;
+    };
+    std::string accents;  // two bytes a character
+    for (std::size_t i = 0; i < kAlertTextLimit + 5; ++i) accents += "é";
+    const struct {
+        const char* name;
+        std::string in, out;
+    } cases[] = {
+        {"short", "Clase cerrada\nIntente luego", "Clase cerrada\nIntente luego"},
+        {"exactly the character limit", atLimit, atLimit},
+        {"one past the character limit", atLimit + "b", std::string(kAlertTextLimit - 1, 'a') + "…"},
+        {"accents count as one character each, never split",
+         accents, accents.substr(0, 2 * (kAlertTextLimit - 1)) + "…"},
+        {"exactly the line limit", lines(kAlertLineLimit), lines(kAlertLineLimit)},
+        {"one line too many", lines(kAlertLineLimit + 1), lines(kAlertLineLimit).substr(0, 2 * kAlertLineLimit - 2) + "…"},
+        {"a million line breaks", std::string(1000000, '\n'), std::string(kAlertLineLimit - 2, '\n') + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string shown = util::alertText(c.in);
+        EXPECT_EQ(shown, c.out);
+        EXPECT_EQ(util::alertText(shown), shown) << "a cut text fits";
+    }
+}
+
+TEST_F(ClientTest, EveryAlertShowsItsTextBounded) {
+    client.alert("Mensaje", std::string(5000, 'x'), {"OK"});
+    ASSERT_EQ(sim.alerts.shown().size(), 1u);
+    EXPECT_EQ(sim.alerts.shown()[0].text, std::string(util::kAlertTextLimit - 1, 'x') + "…");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // text; the parent asserts on it.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,9 @@ inline constexpr uid_t kNobody = 65534;
 
 // What a child process saw, as one line per value (asserted by the parent).
 struct ChildRun {
-    bool ran = false;
+    bool ran = false;  // ended by itself with status 0
     std::string output;
+    int signal = 0;  // the signal that ended it (SIGALRM: past its time bound), 0 when none
 };
 
 // Runs `body` in a child process and returns what it printed. With
@@ -51,7 +53,22 @@ inline ChildRun inChild(const std::function<std::string()>& body, bool unprivile
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+// Runs `body` in a child process that is killed (SIGALRM) once `seconds` of
+// real time have passed: a crash or a freeze fails the test instead of the
+// whole run.
+inline ChildRun inChildWithin(unsigned seconds, const std::function<std::string()>& body) {
+    return inChild(body, false, [seconds] { alarm(seconds); });
+}
+
+// How a child ended, for a failure message.
+inline std::string howItEnded(const ChildRun& run) {
+    if (run.ran) return "ended normally";
+    if (run.signal == SIGALRM) return "still running at its time bound (frozen)";
+    if (run.signal != 0) return "killed by signal " + std::to_string(run.signal) + " (crashed)";
+    return "failed";
 }
 
 // Whether this process can start child processes at all (WebAssembly in node

@@ -121,14 +121,48 @@ TEST(JsonReaderTest, ReadsEveryTextAsJsonParseDoes) {
     }
 }
 
-TEST(JsonReaderTest, DeepNestingIsReadWithoutExhaustingTheStack) {
-    constexpr std::size_t kDepth = 200000;
-    const Json deep = readJson(std::string(kDepth, '[') + std::string(kDepth, ']'));
-    ASSERT_TRUE(deep.is_array());
-    std::size_t depth = 1;
-    for (const Json* level = &deep; !level->empty(); level = &(*level)[0]) ++depth;  // no recursion here either
-    EXPECT_EQ(depth, kDepth);
-    EXPECT_TRUE(readJson(std::string(kDepth, '[')).is_discarded());
+// Up to the limit a nested text reads as Json::parse reads it; one level
+// more, in arrays or objects, and it is refused like a broken reply, in one
+// flat pass however deep the hostile text goes.
+TEST(JsonReaderTest, NestingPastTheLimitIsRefused) {
+    using core::util::kMaxJsonDepth;
+    const auto arrays = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto objects = [](std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+        return text + "1" + std::string(depth, '}');
+    };
+    const auto wide = [&](std::size_t n) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < n; ++i) text += i ? "," + arrays(3) : arrays(3);
+        return text + "]";
+    };
+    const auto inRow = [&](std::size_t depth) {  // a row's field, as a list reply would hold it
+        return R"({"status":0,"totalRows":1,"response":[{"x":)" + arrays(depth - 3) + "}]}";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"arrays at the limit", arrays(kMaxJsonDepth), false},
+        {"arrays one past the limit", arrays(kMaxJsonDepth + 1), true},
+        {"objects at the limit", objects(kMaxJsonDepth), false},
+        {"objects one past the limit", objects(kMaxJsonDepth + 1), true},
+        {"a row field reaching the limit", inRow(kMaxJsonDepth), false},
+        {"a row field past the limit", inRow(kMaxJsonDepth + 1), true},
+        {"200,000 levels", arrays(200000), true},
+        {"200,000 levels never closed", std::string(200000, '['), true},
+        {"wide rows are no depth", wide(100000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json got = readJson(c.text);
+        EXPECT_EQ(got.is_discarded(), c.refused);
+        if (!c.refused) {
+            EXPECT_EQ(got, Json::parse(c.text, nullptr, false));
+        }
+    }
 }
 
 // Mutated replies, as a damaged or hostile service might send them: every

@@ -34,12 +34,32 @@ std::string loggedBody(std::string_view body) {
     return std::string(body.substr(0, kLoggedBodyLimit)) + "… (" + std::to_string(body.size()) + " bytes)";
 }
 
-std::string withLineBreaks(std::string text) {
+// One pass: a service may send a message of a million "<br>", and it is
+// turned into lines on the UI thread.
+std::string withLineBreaks(std::string_view text) {
     static constexpr std::string_view kBreak = "<br>";
-    for (auto pos = text.find(kBreak); pos != std::string::npos; pos = text.find(kBreak, pos + 1)) {
-        text.replace(pos, kBreak.size(), "\n");
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (auto at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, from)) {
+        out.append(text.substr(from, at - from)).push_back('\n');
+        from = at + kBreak.size();
     }
-    return text;
+    return out.append(text.substr(from));
+}
+
+// Where `text` must be cut so that it keeps at most kAlertTextLimit
+// characters (UTF-8 sequences, never split) and kAlertLineLimit lines;
+// npos when it fits whole.
+std::size_t alertCut(std::string_view text) {
+    std::size_t characters = 0, lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = std::uint8_t(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // inside a character
+        if (++characters > kAlertTextLimit) return i;
+        if (byte == '\n' && ++lines > kAlertLineLimit) return i;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -107,7 +127,7 @@ Outcome Client::validateResponse(const platform::HttpReply& reply, bool showForm
     const Json& status = field(data, "status");
     log("STATUS*****" + text(status));
     if (handleStatusErrors && isRefusal(data)) {
-        std::string message = refusalMessage(data);
+        std::string message = alertText(refusalMessage(data));
         alertContinuarSalir(std::string(kTitleAviso), message, std::move(closed));
         return {.failure = Failure::Refused, .message = std::move(message), .alertShown = true};
     }
@@ -134,7 +154,7 @@ void Client::validateInternet(std::function<void()> closed) {
 void Client::alert(std::string title, std::string text, std::vector<std::string> buttons,
                    std::function<void(int)> answered) {
     const bool secondExits = buttons.size() == 2 && buttons[1] == kButtonSalir;
-    services_.alerts.show(std::move(title), std::move(text), std::move(buttons),
+    services_.alerts.show(alertText(std::move(title)), alertText(std::move(text)), std::move(buttons),
                           [app = &services_.app, secondExits, answered = std::move(answered)](int button) {
                               if (secondExits && button == 1) return app->requestExit();
                               if (answered) answered(button);
@@ -160,6 +180,18 @@ bool isRefusal(const Json& reply) noexcept {
 bool confirmed(const Json& reply) noexcept { return isStatus(field(reply, "status"), 0); }
 
 std::string refusalMessage(const Json& reply) { return withLineBreaks(text(field(field(reply, "errors"), "form"))); }
+
+std::string alertText(std::string text) {
+    const std::size_t cut = alertCut(text);
+    if (cut == std::string::npos) return text;
+    // The ellipsis takes the place of the last character kept, so a cut text
+    // fits again and is never cut twice.
+    std::size_t keep = cut;
+    do --keep;
+    while (keep > 0 && (std::uint8_t(text[keep]) & 0xC0) == 0x80);
+    text.resize(keep);
+    return text.append(kEllipsis);
+}
 
 // ---- value functions
 

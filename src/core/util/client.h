@@ -42,6 +42,12 @@ inline constexpr std::string_view kTextNoInternet = "Valide su conexión a inter
 inline constexpr std::string_view kTextBadFormat =
     "Los datos no tienen el formato esperado.\n\nFalla en la comunicación con el servicio:\n";  // + project URL
 
+// ---- alert texts from the service are bounded so the alert, its buttons
+// included, fits the window whatever the service sends: cut with "…".
+inline constexpr std::size_t kAlertTextLimit = 600;  // characters
+inline constexpr std::size_t kAlertLineLimit = 12;
+inline constexpr std::string_view kEllipsis = "…";
+
 // ---- time-outs
 inline constexpr platform::Millis kTimeoutLong{20000};   // sign-in, password, status service, schedule programs
 inline constexpr platform::Millis kTimeoutColour{10000}; // colour fetch
@@ -139,6 +145,9 @@ private:
 [[nodiscard]] bool isRefusal(const Json& reply) noexcept;
 // errors.form of a reply, every "<br>" written as a line break; empty when missing.
 [[nodiscard]] std::string refusalMessage(const Json& reply);
+// `text` as an alert shows it: whole when it fits kAlertTextLimit and
+// kAlertLineLimit, else cut there and ended with "…" (never inside a character).
+[[nodiscard]] std::string alertText(std::string text);
 // True only when the reply's status is the number 0: the service did what an
 // update asked. A reply that passed validateResponse with any other status
 // (or none) is still a refusal, never a success to show.

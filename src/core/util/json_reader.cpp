@@ -19,7 +19,7 @@ using platform::Json;
 // however deep the nesting, the call stack stays flat.
 class Reader {
 public:
-    Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
+    Reader(const char* begin, const char* end, std::size_t maxDepth) : p_(begin), end_(end), maxDepth_(maxDepth) {}
 
     bool read(Json& root) {
         if (!skipByteOrderMark()) return false;
@@ -28,6 +28,8 @@ public:
             if (!skipSpace()) return false;
             const char c = *p_;
             if (c == '{' || c == '[') {
+                // The open container makes one more level: refused before it is built.
+                if (stack_.size() >= maxDepth_) return false;
                 ++p_;
                 *target = c == '{' ? Json::object() : Json::array();
                 if (!skipSpace()) return false;
@@ -293,18 +295,19 @@ private:
 
     const char* p_;
     const char* end_;
+    std::size_t maxDepth_;  // containers open at once, the one being read included
     std::vector<Json*> stack_;  // open containers, innermost last
     std::string key_;
 };
 
 }  // namespace
 
-Json readJson(std::string_view text) {
+Json readJson(std::string_view text, std::size_t maxDepth) {
     // As in Json::parse, a NUL byte ends the text (inside a text value that
     // leaves it unclosed, so still rejected).
     text = text.substr(0, text.find('\0'));
     Json root;
-    Reader reader(text.data(), text.data() + text.size());
+    Reader reader(text.data(), text.data() + text.size(), maxDepth);
     if (!reader.read(root)) return Json(Json::value_t::discarded);
     return root;
 }
