@@ -14,11 +14,14 @@ namespace platform::qt {
 
 struct NetworkHttp::Pending {
     std::function<void(HttpReply)> done;
+    HttpRequest request;              // as it goes out now (a followed redirect changes it)
+    Millis timeout{};
     QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
     std::unique_ptr<QSaveFile> file;  // downloads only; never committed unless complete
     QByteArray body;
     qint64 received = 0;  // body bytes as they came off the wire, file or memory
-    bool tooLarge = false, writeFailed = false, deadlinePassed = false;
+    int redirects = 0;
+    bool tooLarge = false, writeFailed = false, deadlinePassed = false, redirectRefused = false;
 };
 
 namespace {
@@ -76,10 +79,23 @@ void settleDownload(QSaveFile& file, bool writeFailed, HttpReply& out) {
     out.errorText = "cannot write " + file.fileName().toStdString();
 }
 
+// Scheme, host and port: a request's headers (the bearer token among them)
+// and body are only ever meant for the origin they were sent to.
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const auto port = [](const QUrl& url) { return url.port(url.scheme() == "https" ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 }  // namespace
 
 NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
-    manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are ours to judge (see followRedirect): Qt would follow one to
+    // another host with the Authorization header and, for 307, the body.
+    manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     setUserAgent("TELVA");
 }
 
@@ -99,7 +115,7 @@ NetworkHttp::~NetworkHttp() {
 RequestHandle NetworkHttp::send(HttpRequest request, std::function<void(HttpReply)> done) {
     auto pending = std::make_unique<Pending>();
     pending->done = std::move(done);
-    return start(request, std::move(pending));
+    return start(std::move(request), std::move(pending));
 }
 
 RequestHandle NetworkHttp::download(HttpRequest request, std::string targetPath,
@@ -110,17 +126,31 @@ RequestHandle NetworkHttp::download(HttpRequest request, std::string targetPath,
     QDir().mkpath(QFileInfo(path).absolutePath());
     pending->file = std::make_unique<QSaveFile>(path);
     pending->writeFailed = !pending->file->open(QIODevice::WriteOnly);
-    return start(request, std::move(pending));
+    return start(std::move(request), std::move(pending));
 }
 
-RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pending> pending) {
+RequestHandle NetworkHttp::start(HttpRequest request, std::unique_ptr<Pending> pending) {
     const auto id = nextId_++;
     const Millis timeout = request.timeout.count() > 0 ? request.timeout : defaultTimeout_;
-    QNetworkReply* reply = issue(manager_, request, timeout, userAgent_);
-    pending->reply = reply;
+    pending->request = std::move(request);
+    pending->timeout = timeout;
     Pending& state = *pending;
     pending_.emplace(id, std::move(pending));
+    issueFor(id, state);
+    // The transfer time-out only notices silence; this one bounds the whole
+    // exchange, redirects included.
+    QTimer::singleShot(int(timeout.count()), &context_, [this, id] {
+        const auto it = pending_.find(id);
+        if (it == pending_.end() || it->second->deadlinePassed) return;
+        it->second->deadlinePassed = true;
+        it->second->reply->abort();
+    });
+    return RequestHandle{id};
+}
 
+void NetworkHttp::issueFor(std::uint64_t id, Pending& state) {
+    QNetworkReply* reply = issue(manager_, state.request, state.timeout, userAgent_);
+    state.reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, &context_, [this, &state] { received(state); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &context_, [&state](qint64 bytes, qint64) {
         if (bytes <= kMaxBodyBytes || state.tooLarge) return;
@@ -130,14 +160,35 @@ RequestHandle NetworkHttp::start(const HttpRequest& request, std::unique_ptr<Pen
     // Queued: Qt may report some failures (a malformed URL) from inside the
     // call that issued the request, and `done` must never run there.
     QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id] { finish(id); }, Qt::QueuedConnection);
-    // The transfer time-out only notices silence; this one bounds the whole exchange.
-    QTimer::singleShot(int(timeout.count()), &context_, [this, id] {
-        const auto it = pending_.find(id);
-        if (it == pending_.end() || it->second->deadlinePassed) return;
-        it->second->deadlinePassed = true;
-        it->second->reply->abort();
-    });
-    return RequestHandle{id};
+}
+
+// A 3xx with a Location is followed only to the origin the request was made
+// for, and at most kMaxRedirects times; a redirect that is not followed is
+// a network error (nothing of the request reaches the other host). As
+// browsers do, only 307 and 308 repeat the method and body; 301, 302 and 303
+// become a GET without a body. Returns true when the request went out again.
+bool NetworkHttp::followRedirect(std::uint64_t id, Pending& state) {
+    QNetworkReply* reply = state.reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (state.tooLarge || state.deadlinePassed || !isRedirect(status) || !location.isValid()) return false;
+    const QUrl from = reply->url();
+    const QUrl to = from.resolved(location.toUrl());
+    if (!to.isValid() || !sameOrigin(from, to) || ++state.redirects > kMaxRedirects) {
+        state.redirectRefused = true;
+        return false;
+    }
+    if (status != 307 && status != 308) {
+        state.request.method = "GET";
+        state.request.body.clear();
+    }
+    state.request.url = to.toEncoded().toStdString();
+    QObject::disconnect(reply, nullptr, &context_, nullptr);
+    reply->deleteLater();
+    state.body.clear();
+    state.received = 0;
+    issueFor(id, state);
+    return true;
 }
 
 void NetworkHttp::received(Pending& pending) {
@@ -157,10 +208,11 @@ void NetworkHttp::received(Pending& pending) {
 void NetworkHttp::finish(std::uint64_t id) {
     const auto it = pending_.find(id);
     if (it == pending_.end()) return;
+    received(*it->second);  // whatever arrived after the last readyRead
+    if (followRedirect(id, *it->second)) return;
     std::unique_ptr<Pending> pending = std::move(it->second);
     pending_.erase(it);
     QNetworkReply* reply = pending->reply;
-    received(*pending);  // whatever arrived after the last readyRead
     reply->deleteLater();
 
     HttpReply out;
@@ -169,6 +221,9 @@ void NetworkHttp::finish(std::uint64_t id) {
     if (pending->tooLarge) {
         out.error = NetError::Network;
         out.errorText = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    } else if (pending->redirectRefused) {
+        out.error = NetError::Network;
+        out.errorText = "redirect refused (another origin, or too many)";
     } else if (pending->deadlinePassed || error == QNetworkReply::OperationCanceledError ||
                error == QNetworkReply::TimeoutError) {
         out.error = NetError::TimedOut;  // setTransferTimeout aborts a stalled transfer this way

@@ -22,13 +22,15 @@ class EventClock;
 // whatever the status (Qt flags 404 or 500 as errors; we don't); only a
 // transport failure is a network error, and a transfer that stalls past its
 // time-out, or is still under way when its time-out has passed since it was
-// sent (a server that trickles a byte now and then), is TimedOut. TLS certificates are always verified. Completions
+// sent (a server that trickles a byte now and then), is TimedOut. TLS certificates are always verified. Redirects
+// are followed only within the request's origin (see followRedirect). Completions
 // are queued, so `done` never runs inside send(). Destroying the client
 // drops every pending request without calling its `done`.
 class NetworkHttp final : public Http {
 public:
     static constexpr Millis kDefaultTimeout{30000};
     static constexpr std::int64_t kMaxBodyBytes = 64LL * 1024 * 1024;  // a larger reply is refused
+    static constexpr int kMaxRedirects = 5;  // same-origin hops followed before the request fails
 
     explicit NetworkHttp(EventClock& clock);
     ~NetworkHttp() override;
@@ -49,7 +51,9 @@ public:
 private:
     struct Pending;
 
-    RequestHandle start(const HttpRequest& request, std::unique_ptr<Pending> pending);
+    RequestHandle start(HttpRequest request, std::unique_ptr<Pending> pending);
+    void issueFor(std::uint64_t id, Pending& state);
+    bool followRedirect(std::uint64_t id, Pending& state);
     void received(Pending& pending);
     void finish(std::uint64_t id);
 
