@@ -154,6 +154,22 @@ TEST_F(HttpTest, FailuresAreNetworkErrorsOrTimeOuts) {
     }
 }
 
+// URL parsers resolve "." and ".." segments, escaped or not, so
+// "/basf00/login/fetch/%2E%2E" would reach "/basf00/login" with the password:
+// such a request is not sent at all.
+TEST_F(HttpTest, PathWithADotSegmentIsNeverSentElsewhere) {
+    for (const char* target : {"/basf00/login/fetch/%2E%2E", "/basf00/login/fetch/%2e", "/a/%2E%2e/b", "/a/../b"}) {
+        SCOPED_TRACE(target);
+        const HttpReply reply = roundTrip(request("POST", server.url(target), "c2VjcmV0bw=="));
+        EXPECT_EQ(reply.error, NetError::Network);
+    }
+    EXPECT_TRUE(server.seen().empty());
+    const HttpReply dotsInAName = roundTrip(request("POST", server.url("/basf00/login/fetch/a..b"), "e30="));
+    EXPECT_EQ(dotsInAName.status, 200) << "dots inside a segment are just characters";
+    ASSERT_EQ(server.seen().size(), 1u);
+    EXPECT_EQ(server.seen()[0].target, "/basf00/login/fetch/a..b");
+}
+
 class DownloadTest : public HttpTest {
 protected:
     DownloadTest() {

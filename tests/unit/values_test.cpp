@@ -109,6 +109,11 @@ TEST(ValuesTest, UrlEncodingHelpers) {
         {"tab\there", "tab%09here", "tab%09here"},
         {"a/b?c", "a/b?c", "a%2Fb%3Fc"},
         {"../x", "../x", "..%2Fx"},
+        {".", ".", "%2E"},
+        {"..", "..", "%2E%2E"},
+        {"....", "....", "%2E%2E%2E%2E"},
+        {"a..", "a..", "a.."},
+        {"", "", ""},
         {"AZaz09-._~", "AZaz09-._~", "AZaz09-._~"},
     };
     for (const auto& c : cases) {

@@ -224,6 +224,13 @@ std::string queryValue(std::string_view value) {
 std::string pathSegment(std::string_view value) {
     std::string out;
     out.reserve(value.size());
+    // "." and ".." are no names but steps of the path, which the HTTP stack
+    // resolves away ("…/login/fetch/.." would become "…/login"): a segment
+    // made only of dots goes out with every dot escaped.
+    if (!value.empty() && value.find_first_not_of('.') == std::string_view::npos) {
+        for (const char c : value) appendEscaped(out, c);
+        return out;
+    }
     for (const char c : value) {
         const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                                 c == '-' || c == '.' || c == '_' || c == '~';

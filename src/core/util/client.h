@@ -165,7 +165,8 @@ private:
 // For a value after "key=": "&", "=", "#", "+", "%", space, control and
 // non-ASCII bytes become %XX (upper-case hex); every other byte stays.
 [[nodiscard]] std::string queryValue(std::string_view value);
-// For one path segment: everything but unreserved characters (A–Z a–z 0–9 - . _ ~) becomes %XX.
+// For one path segment: everything but unreserved characters (A–Z a–z 0–9 - . _ ~) becomes %XX,
+// and a segment made only of dots ("." "..") has every dot written %2E.
 [[nodiscard]] std::string pathSegment(std::string_view value);
 
 }  // namespace core::util

@@ -1,5 +1,7 @@
 #include "platform/qt/network_http.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
@@ -21,7 +23,7 @@ struct NetworkHttp::Pending {
     QByteArray body;
     qint64 received = 0;  // body bytes as they came off the wire, file or memory
     int redirects = 0;
-    bool tooLarge = false, writeFailed = false, deadlinePassed = false, redirectRefused = false;
+    bool tooLarge = false, writeFailed = false, deadlinePassed = false, redirectRefused = false, dotSegment = false;
 };
 
 namespace {
@@ -84,6 +86,15 @@ void settleDownload(QSaveFile& file, bool writeFailed, HttpReply& out) {
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     const auto port = [](const QUrl& url) { return url.port(url.scheme() == "https" ? 443 : 80); };
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+// True when a segment of the URL's path is "." or ".." once unescaped: the
+// HTTP stack would resolve it and send the request to another path (a user
+// name ".." turned the sign-in into a POST to "…/basf00/login").
+bool hasDotSegment(const std::string& url) {
+    const QUrl parsed = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::TolerantMode);
+    const QStringList segments = parsed.path(QUrl::FullyDecoded).split('/');
+    return std::any_of(segments.begin(), segments.end(), [](const QString& s) { return s == "." || s == ".."; });
 }
 
 bool isRedirect(int status) {
@@ -149,6 +160,11 @@ RequestHandle NetworkHttp::start(HttpRequest request, std::unique_ptr<Pending> p
 }
 
 void NetworkHttp::issueFor(std::uint64_t id, Pending& state) {
+    if (hasDotSegment(state.request.url)) {
+        // Never sent: an unusable URL fails through Qt, after send() returns.
+        state.dotSegment = true;
+        state.request.url = "invalid:";
+    }
     QNetworkReply* reply = issue(manager_, state.request, state.timeout, userAgent_);
     state.reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, &context_, [this, &state] { received(state); });
@@ -221,6 +237,9 @@ void NetworkHttp::finish(std::uint64_t id) {
     if (pending->tooLarge) {
         out.error = NetError::Network;
         out.errorText = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+    } else if (pending->dotSegment) {
+        out.error = NetError::Network;
+        out.errorText = "not sent: a \".\" or \"..\" path segment";
     } else if (pending->redirectRefused) {
         out.error = NetError::Network;
         out.errorText = "redirect refused (another origin, or too many)";

@@ -124,6 +124,9 @@ TEST_F(LoginTest, UserNamesAreSentAsOnePercentEncodedPathSegment) {
         {"josé", "jos%C3%A9", "josé"},
         {"a/b?c#d", "a%2Fb%3Fc%23d", "a/b?c#d"},
         {"x%2e..", "x%252e..", "x%2e.."},
+        {"..", "%2E%2E", ".."},
+        {".", "%2E", "."},
+        {" . . ", "%2E%2E", ".."},
         {std::string(5000, 'u'), std::string(5000, 'u'), std::string(5000, 'u')},
     };
     for (const auto& c : cases) {
