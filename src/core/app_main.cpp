@@ -1,5 +1,7 @@
 #include "core/app_main.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "core/sign_in.h"
@@ -24,10 +26,12 @@ constexpr std::string_view kUrlProyecto = "url_proyecto", kEstado = "estado", kM
                            kPriColApp = "pri_col_app";
 constexpr int kConfigurationRow = 1;
 
-// Only an absolute http(s) URL may replace the default project URL.
+// Only an absolute http(s) URL may replace the default project URL; a
+// space or a control character (CR LF forging a log line) makes it none.
 bool usableProjectUrl(const Json& value) {
     if (!value.is_string()) return false;
     const auto& url = value.get_ref<const std::string&>();
+    if (std::any_of(url.begin(), url.end(), [](char c) { return std::uint8_t(c) <= 0x20 || c == 0x7f; })) return false;
     const auto rest = [&](std::string_view scheme) {
         return url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0;
     };

@@ -1,5 +1,6 @@
 #include "core/screen_base.h"
 
+#include "core/util/client.h"
 #include "core/util/files.h"
 #include "platform/services.h"
 
@@ -14,7 +15,7 @@ ScreenBase::ScreenBase(Context& context, Json params) : platform::Screen(std::mo
     bodyBottom_ = area.y + area.height;
 }
 
-void ScreenBase::log(std::string_view line) const { context_.services.log.line(line); }
+void ScreenBase::log(std::string_view line) const { context_.services.log.line(util::logLine(line)); }
 
 void ScreenBase::logFile() const { log("FILE: " + identifier()); }
 

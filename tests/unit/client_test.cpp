@@ -242,4 +242,27 @@ TEST_F(ClientTest, EveryAlertShowsItsTextBounded) {
     EXPECT_EQ(sim.alerts.shown()[0].text, std::string(util::kAlertTextLimit - 1, 'x') + "…");
 }
 
+// A reply body or a URL from the service is written as one line: its control
+// characters escaped, everything else as it came.
+TEST_F(ClientTest, LoggedRepliesStayOneLineEach) {
+    const struct {
+        const char* name;
+        std::string body, logged;
+    } cases[] = {
+        {"plain JSON as it came", R"({"status":0,"a":"ñ \\ \"x\""})", R"({"status":0,"a":"ñ \\ \"x\""})"},
+        {"CR LF forging a line", "{\"status\":0}\r\nSTATUS*****0", "{\"status\":0}\\r\\nSTATUS*****0"},
+        {"binary with NUL, ESC, DEL and a tab", std::string("\x89PNG\0\x1b[2J\x7f\t", 11),
+         "\x89PNG\\x00\\x1B[2J\\x7F\\x09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.log.clear();
+        (void)client.validateResponse({.status = 200, .body = c.body}, false, false);
+        ASSERT_FALSE(sim.log.lines().empty());
+        EXPECT_EQ(sim.log.lines().front(), c.logged);
+        for (const auto& line : sim.log.lines())
+            EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << line;
+    }
+}
+
 }  // namespace

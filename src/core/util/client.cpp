@@ -168,7 +168,7 @@ void Client::alertContinuarSalir(std::string title, std::string text, std::funct
           });
 }
 
-void Client::log(std::string_view line) { services_.log.line(line); }
+void Client::log(std::string_view line) { services_.log.line(logLine(line)); }
 
 // ---- refusals
 
@@ -180,6 +180,26 @@ bool isRefusal(const Json& reply) noexcept {
 bool confirmed(const Json& reply) noexcept { return isStatus(field(reply, "status"), 0); }
 
 std::string refusalMessage(const Json& reply) { return withLineBreaks(text(field(field(reply, "errors"), "form"))); }
+
+std::string logLine(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (const char c : line) {
+        const auto byte = std::uint8_t(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
 
 std::string alertText(std::string text) {
     const std::size_t cut = alertCut(text);

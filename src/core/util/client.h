@@ -145,6 +145,10 @@ private:
 [[nodiscard]] bool isRefusal(const Json& reply) noexcept;
 // errors.form of a reply, every "<br>" written as a line break; empty when missing.
 [[nodiscard]] std::string refusalMessage(const Json& reply);
+// A log line as it is written: every control character (CR, LF, NUL, ESC …)
+// of a service text or URL escaped as \r, \n or \xNN, so one line stays one
+// line and no bytes of a reply can forge another or reach the terminal raw.
+[[nodiscard]] std::string logLine(std::string_view line);
 // `text` as an alert shows it: whole when it fits kAlertTextLimit and
 // kAlertLineLimit, else cut there and ended with "…" (never inside a character).
 [[nodiscard]] std::string alertText(std::string text);

@@ -168,6 +168,10 @@ TEST_F(StartupTest, ProjectUrlLookupDecidesTheProjectUrl) {
         {"empty url", table({{{"url_proyecto", ""}}}), "", kDefaultProject, false},
         {"not http", table({{{"url_proyecto", "javascript:alert(1)"}}}), "", kDefaultProject, false},
         {"number", table({{{"url_proyecto", 5}}}), "", kDefaultProject, false},
+        {"line breaks forging a log line", table({{{"url_proyecto", "https://p.example.test/s\r\nMAIN: https://forged.test"}}}),
+         "", kDefaultProject, false},
+        {"a space or a NUL", table({{{"url_proyecto", std::string("https://p.example.test/a b\0c", 28)}}}), "",
+         kDefaultProject, false},
         {"error status counts by rows", Json{{"status", -1}, {"totalRows", 0}}, "", kDefaultProject, false},
         {"not json", Json(), "<html>down</html>", kDefaultProject, false},
     };
@@ -180,6 +184,8 @@ TEST_F(StartupTest, ProjectUrlLookupDecidesTheProjectUrl) {
         s.advance(1);
         EXPECT_TRUE(s.log.hasLine("MAIN: " + c.projectUrl));
         EXPECT_EQ(s.log.contains("UTIL: "), c.utilLine);
+        EXPECT_FALSE(s.log.hasLine("MAIN: https://forged.test"));
+        for (const auto& line : s.log.lines()) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
         EXPECT_EQ(util::Store(s.dirs.documentsDir(), kStatus).getURL(), c.projectUrl);
         EXPECT_TRUE(s.alerts.shown().empty());
         s.http.answerJson("/mantisbug/estado", kNoRows);
