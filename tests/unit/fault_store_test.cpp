@@ -38,6 +38,7 @@ using core::util::Store;
 using platform::Json;
 
 constexpr const char* kStatusUrl = "https://estado.vostra.test";
+constexpr const char* kFoundUrl = "https://encontrada.vostra.test";
 constexpr const char* kProjectUrl = "https://academico.vostra.test/zozedidiv/services";
 class FaultStoreTest : public ::testing::Test {
 protected:
@@ -101,6 +102,7 @@ protected:
     // Tries a write and the reads that follow it; reports the faults raised.
     static std::string writeAndRead(const std::string& dir) {
         Store s(dir, kStatusUrl);
+        s.setUrlApp(kFoundUrl);  // what the start-up's lookup found this run
         std::vector<std::string> faults;
         s.onFault = [&](const std::string& m) { faults.push_back(m); };
         s.setCodPerfil("3");
@@ -122,9 +124,10 @@ TEST_F(FaultStoreTest, ModesTheStoreCannotWriteThroughAlertOnceAndKeepTheRecord)
         mode_t dirMode, fileMode;
         const char* seen;  // what the child sees after a failed write and a read
     } cases[] = {
-        // Without the file nothing can be read either: one fault for writing, one for reading.
+        // Without the file nothing can be read either: one fault for writing, one for reading; the
+        // project URL is the one found this run, never the status service's.
         {"unwritable documents directory, no data.db yet", false, 0555, 0644,
-         "faults=2 [Error inesperado:] [Error inesperado:] perfil=(none) url=https://estado.vostra.test"},
+         "faults=2 [Error inesperado:] [Error inesperado:] perfil=(none) url=https://encontrada.vostra.test"},
         {"unwritable documents directory, data.db there", true, 0555, 0644,
          "faults=1 [Error inesperado:] perfil=1 url=https://academico.vostra.test/zozedidiv/services"},
         {"read-only data.db", true, 0755, 0444,
@@ -170,7 +173,9 @@ TEST_F(FaultStoreTest, DamagedFileIsReportedAndNeverOverwritten) {
         s.setCodPerfil("3");
         (void)s.getCodPerfil();
         (void)s.getJsonUsuario();
-        EXPECT_EQ(s.getURL(), kStatusUrl) << "a damaged record gives the fallback, not garbage";
+        EXPECT_EQ(s.getURL(), "") << "no project URL found this run: none, and never the status service's";
+        s.setUrlApp(kFoundUrl);
+        EXPECT_EQ(s.getURL(), kFoundUrl) << "a damaged record gives the run's project URL, not garbage";
         ASSERT_FALSE(faults.empty());
         EXPECT_LE(faults.size(), 2u) << "one per fault streak, not one per call";
         for (const auto& f : faults) EXPECT_EQ(f.rfind("Error inesperado:\n", 0), 0u) << f;

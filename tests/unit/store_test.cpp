@@ -260,7 +260,7 @@ TEST_F(StoreTest, AnUnopenableFileReportsOneFaultAndNeverThrows) {
     broken.setCodPerfil("1");
     broken.setCodPeriodo("2");
     EXPECT_EQ(broken.getCodPerfil(), std::nullopt);
-    EXPECT_EQ(broken.getURL(), kStatusUrl);
+    EXPECT_EQ(broken.getURL(), "") << "an unreadable record is no empty column: never the status URL";
     EXPECT_EQ(broken.appColor(), platform::Color::rgb(0x59, 0xA6, 0x54));
     ASSERT_EQ(faults.size(), 2u);  // one for writing, one for reading
     EXPECT_EQ(faults[0].rfind("Error inesperado:\n", 0), 0u) << faults[0];

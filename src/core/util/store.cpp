@@ -105,14 +105,18 @@ void Store::report(const DbResult& result, bool write) const {
     if (onFault) onFault("Error inesperado:\n" + result.message);
 }
 
-Text Store::get(std::string_view column) const {
+Store::Read Store::read(std::string_view column) const {
     Database db = openDatabase();
     // Column names are our own constants; values are never spliced.
     const Query q = db.query("SELECT " + std::string(column) + " FROM configuration");
-    report(db.isOpen() ? q.result : db.openResult(), false);
-    if (!q.result || q.rows.empty() || q.rows.back().empty()) return std::nullopt;
-    return q.rows.back().front();
+    const DbResult& result = db.isOpen() ? q.result : db.openResult();
+    report(result, false);
+    if (!result) return {.failed = true};
+    if (q.rows.empty() || q.rows.back().empty()) return {};
+    return {.value = q.rows.back().front()};
 }
+
+Text Store::get(std::string_view column) const { return read(column).value; }
 
 void Store::set(std::string_view column, std::string_view value, bool renewToken) {
     Database db = openDatabase();
@@ -130,7 +134,15 @@ void Store::set(std::string_view column, std::string_view value, bool renewToken
 
 Text Store::getJsonUsuario() const { return get("json_usuario"); }
 Text Store::getJsonBodyUsuario() const { return get("json_body"); }
-std::string Store::getURL() const { return get("url").value_or(statusUrl_); }
+std::string Store::getURL() const {
+    const Read url = read("url");
+    // A read that failed says nothing about what is stored: the status URL
+    // would send the bearer token and the user's data to the status service.
+    // The project URL this run found is what the start-up stored; without
+    // one, no URL at all, so nothing leaves (the store alert is up).
+    if (url.failed) return urlApp_;
+    return url.value.value_or(statusUrl_);
+}
 Text Store::getProjectUrl() const { return get("url"); }
 std::string Store::getURLBug() const { return get("url_bug").value_or(std::string()); }
 Text Store::getIdAlumPrograma() const { return get("id_alum_programa"); }

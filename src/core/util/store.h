@@ -42,7 +42,9 @@ public:
     // ---- getters (each opens and closes the file)
     [[nodiscard]] Text getJsonUsuario() const;
     [[nodiscard]] Text getJsonBodyUsuario() const;
-    [[nodiscard]] std::string getURL() const;     // status URL when none stored
+    // Status URL when none stored; when the file cannot be read, the project
+    // URL found this run (getUrlApp), which may be empty, never the status URL.
+    [[nodiscard]] std::string getURL() const;
     [[nodiscard]] std::string getURLBug() const;  // empty text when none stored
     [[nodiscard]] Text getProjectUrl() const;     // column url as stored (no fallback)
     [[nodiscard]] Text getIdAlumPrograma() const;
@@ -101,6 +103,11 @@ public:
     [[nodiscard]] std::string setAside() const;
 
 private:
+    struct Read {
+        Text value{};
+        bool failed = false;  // the file could not be opened or read: `value` means nothing
+    };
+    [[nodiscard]] Read read(std::string_view column) const;
     [[nodiscard]] Text get(std::string_view column) const;
     // createTableConfiguration's statements, inside its transaction.
     DbResult prepareTable(Database& db, int id, std::string_view clientCode, std::string_view logo) const;

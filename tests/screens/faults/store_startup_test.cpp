@@ -124,5 +124,44 @@ TEST(StoreStartupTest, ReadOnlyRecordAlertsOnceAndStillSignsTheUserBackIn) {
     EXPECT_EQ(run.output, std::string("Mensaje: Error inesperado: | shown: ScreenMenu | kept: aperez 1 ") + kProjectUrl);
 }
 
+// With data.db locked for the whole launch, every read of the project URL
+// fails: the intro's colour fetch, which carries the bearer token, must not
+// fall back to the status service.
+TEST(StoreStartupTest, LockedRecordNeverSendsTheBearerTokenToTheStatusService) {
+    sim::Sim sim;
+    const std::string documents = sim.dirs.documentsDir();
+    writeRecord(documents);
+    auto holder = core::util::Database::open(documents + "/data.db");
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+    {
+        core::App app(sim.services(), sim.registry(), kSettings);
+        app.registerScreens = [](platform::ScreenRegistry& registry, core::Context& context) {
+            registerStandIns(registry, context);
+            screens::registerAccessScreens(registry, context);  // the real intro
+        };
+        app.start();
+        answerTheChain(sim);
+        sim.advance(3000);  // the intro's wait after its colour reply
+        answerTheChain(sim);
+        EXPECT_EQ(sim.current(), "ScreenLogin");
+        ASSERT_FALSE(sim.alerts.shown().empty());
+        EXPECT_EQ(sim.alerts.shown()[0].text, "Error inesperado:\ndatabase is locked");
+        std::size_t bearing = 0;
+        for (const auto& request : sim.http.requests()) {
+            const bool toStatus = request.url.starts_with(kStatusUrl);
+            EXPECT_TRUE(!toStatus || request.url.find("/mantisbug/") != std::string::npos) << request.url;
+            for (const auto& header : request.headers) {
+                if (header.name != "Authorization") continue;
+                ++bearing;
+                EXPECT_TRUE(request.url.starts_with(kProjectUrl)) << "the token went to " << request.url;
+            }
+        }
+        EXPECT_EQ(bearing, 1u) << "the intro's colour fetch went out once, to the project";
+        sim.http.dropPending();
+        sim.alerts.dropPending();
+    }
+    ASSERT_TRUE(holder.exec("ROLLBACK"));
+}
+
 }  // namespace
 }  // namespace faults_test
