@@ -44,6 +44,8 @@ void routes(httplib::Server& server, e2e::LoopbackServer& self) {
             res.set_content("late", "text/plain");
         } else if (req.path == "/photo.jpg") {
             res.set_content(std::string("\xFF\xD8\0photo\xFF\xD9", 10), "image/jpeg");
+        } else if (req.path == "/huge.jpg") {
+            res.set_content(std::string(std::size_t(platform::qt::NetworkHttp::kMaxDownloadBytes) + 1, 'J'), "image/jpeg");
         } else if (req.path == "/stalls") {
             res.set_chunked_content_provider("image/jpeg", [&self](std::size_t offset, httplib::DataSink& sink) {
                 if (offset > 0) {
@@ -323,6 +325,38 @@ TEST_F(DownloadTest, EveryRequestCarriesItsOwnHeadersAndOurUserAgentOnly) {
         EXPECT_EQ(sent, expected);
         EXPECT_EQ(seen.headers.count("User-Agent"), 1u);
     }
+}
+
+// In a shared temporary directory anyone may plant a link at the photo's
+// name: the download must replace the link, never write through it.
+TEST_F(DownloadTest, ALinkPlantedAtThePhotoIsReplacedNotWrittenThrough) {
+    const std::string victim = dir + "/victim";
+    {
+        QFile file(QString::fromStdString(victim));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(QString::fromStdString(victim), QString::fromStdString(target)));
+    const HttpReply reply = roundTrip(request("GET", server.url("/photo.jpg?width=150")), target);
+    EXPECT_TRUE(reply.success()) << reply.errorText;
+    EXPECT_FALSE(reply.saveFailed);
+    QFile kept(QString::fromStdString(victim));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me")) << "the link's target is untouched";
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(target)).isSymLink());
+    EXPECT_EQ(contents(), QByteArray("\xFF\xD8\0photo\xFF\xD9", 10));
+    EXPECT_EQ(files(), (QStringList{"imaTercero.jpg", "victim"})) << "no scraps";
+}
+
+// A photo past the download bound is an answer we cannot keep, not a lost
+// connection: the sign-in goes on without a photo.
+TEST_F(DownloadTest, OversizedPhotoIsNotKeptAndIsNoNetworkError) {
+    writeOld();
+    const HttpReply reply = roundTrip(request("GET", server.url("/huge.jpg")), target);
+    EXPECT_EQ(reply.error, NetError::None) << reply.errorText;
+    EXPECT_TRUE(reply.saveFailed);
+    EXPECT_EQ(contents(), QByteArray("old photo")) << "nothing half-written replaced it";
+    EXPECT_EQ(files(), QStringList{"imaTercero.jpg"}) << "no scraps";
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "platform/qt/desktop_device.h"
 #include "platform/qt/event_clock.h"
+#include "platform/qt/replacing_file.h"
 
 namespace platform::qt {
 
@@ -19,7 +19,7 @@ struct NetworkHttp::Pending {
     HttpRequest request;              // as it goes out now (a followed redirect changes it)
     Millis timeout{};
     QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
-    std::unique_ptr<QSaveFile> file;  // downloads only; never committed unless complete
+    std::unique_ptr<ReplacingFile> file;  // downloads only; never committed unless complete
     QByteArray body;
     qint64 received = 0;  // body bytes as they came off the wire, file or memory
     int redirects = 0;
@@ -69,16 +69,16 @@ bool cutShort(const QNetworkReply& reply, qint64 received) {
 }
 
 // A failed or partial download never replaces the file under its name.
-void settleDownload(QSaveFile& file, bool writeFailed, HttpReply& out) {
-    if (!out.success()) {
-        file.cancelWriting();
+void settleDownload(ReplacingFile& file, bool writeFailed, HttpReply& out) {
+    if (!out.success() || out.saveFailed) {
+        file.cancel();
         return;
     }
     if (!writeFailed && file.commit()) return;
     // The service answered; only our side failed, which is no network error.
-    file.cancelWriting();
+    file.cancel();
     out.saveFailed = true;
-    out.errorText = "cannot write " + file.fileName().toStdString();
+    out.errorText = "cannot write " + file.target();
 }
 
 // Scheme, host and port: a request's headers (the bearer token among them)
@@ -135,8 +135,8 @@ RequestHandle NetworkHttp::download(HttpRequest request, std::string targetPath,
     pending->done = std::move(done);
     const auto path = QString::fromStdString(targetPath);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    pending->file = std::make_unique<QSaveFile>(path);
-    pending->writeFailed = !pending->file->open(QIODevice::WriteOnly);
+    pending->file = std::make_unique<ReplacingFile>(targetPath);
+    pending->writeFailed = !pending->file->isOpen();
     return start(std::move(request), std::move(pending));
 }
 
@@ -168,8 +168,9 @@ void NetworkHttp::issueFor(std::uint64_t id, Pending& state) {
     QNetworkReply* reply = issue(manager_, state.request, state.timeout, userAgent_);
     state.reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, &context_, [this, &state] { received(state); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &context_, [&state](qint64 bytes, qint64) {
-        if (bytes <= kMaxBodyBytes || state.tooLarge) return;
+    const qint64 limit = state.file ? kMaxDownloadBytes : kMaxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &context_, [&state, limit](qint64 bytes, qint64) {
+        if (bytes <= limit || state.tooLarge) return;
         state.tooLarge = true;
         state.reply->abort();
     });
@@ -218,7 +219,7 @@ void NetworkHttp::received(Pending& pending) {
     }
     const int status = pending.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status >= 300 || pending.writeFailed) return;  // only a 2xx body goes to the file
-    pending.writeFailed = pending.file->write(chunk) != chunk.size();
+    pending.writeFailed = !pending.file->write(std::string_view(chunk.constData(), std::size_t(chunk.size())));
 }
 
 void NetworkHttp::finish(std::uint64_t id) {
@@ -234,7 +235,13 @@ void NetworkHttp::finish(std::uint64_t id) {
     HttpReply out;
     const auto error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (pending->tooLarge) {
+    if (pending->tooLarge && pending->file) {
+        // The service did answer, with more than any photo can be: the file
+        // cannot be kept, which is no network error.
+        out.status = status.toInt();
+        out.saveFailed = true;
+        out.errorText = "download larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
+    } else if (pending->tooLarge) {
         out.error = NetError::Network;
         out.errorText = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
     } else if (pending->dotSegment) {

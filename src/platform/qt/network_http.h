@@ -12,7 +12,6 @@
 #include "platform/interfaces.h"
 
 class QNetworkReply;
-class QSaveFile;
 
 namespace platform::qt {
 
@@ -30,6 +29,8 @@ class NetworkHttp final : public Http {
 public:
     static constexpr Millis kDefaultTimeout{30000};
     static constexpr std::int64_t kMaxBodyBytes = 64LL * 1024 * 1024;  // a larger reply is refused
+    // A download past this is not kept (saveFailed): the photo is 150 pixels wide.
+    static constexpr std::int64_t kMaxDownloadBytes = 4LL * 1024 * 1024;
     static constexpr int kMaxRedirects = 5;  // same-origin hops followed before the request fails
 
     explicit NetworkHttp(EventClock& clock);
