@@ -207,9 +207,10 @@ void App::onColour(const platform::HttpReply& reply) {
     // No table or no rows announced: the default. Rows announced but no
     // `response` sent match neither case, and the stored colour stays.
     if (!outcome || util::totalRows(outcome.data) == 0) store_.setColorApp(std::nullopt);
-    // Every row stores its colour in turn: the last row decides.
-    for (const Json& row : util::rowsOf(outcome.data)) {
-        const Json& colour = util::field(row, kPriColApp);
+    // Every row would store its colour in turn, so the last row decides: its
+    // colour (or the default) is stored once, however many rows came.
+    if (const auto rows = util::rowsOf(outcome.data); !rows.empty()) {
+        const Json& colour = util::field(rows.back(), kPriColApp);
         store_.setColorApp(colour.is_string() ? util::Text(util::text(colour)) : std::nullopt);
     }
     later(&App::decide);

@@ -148,14 +148,17 @@ private:
         });
     }
 
+    // Every colour received is logged; the last one is the one that stays,
+    // so it alone is stored: one write, however many rows came.
     void storeColours(const Json& reply) {
+        const Json* last = nullptr;
         for (const auto& row : util::rowsOf(reply)) {
             const auto& colour = util::field(row, kPriColApp);
             if (!colour.is_string()) continue;
-            const auto text = colour.get<std::string>();
-            log("COLOR REGISTRADO EN MARVEK: " + text);
-            store().setColorApp(text);
+            log("COLOR REGISTRADO EN MARVEK: " + colour.get_ref<const std::string&>());
+            last = &colour;
         }
+        if (last) store().setColorApp(last->get<std::string>());
     }
 
     std::shared_ptr<ExitQuestion> exitQuestion_;
