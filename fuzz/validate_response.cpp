@@ -6,9 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "core/util/client.h"
+#include "core/util/json_reader.h"
 #include "core/util/values.h"
 #include "fuzz_support.h"
 
@@ -40,12 +44,30 @@ bool statusIs(const Json& reply, double code) {
     return status.is_number() && status.get<double>() == code;
 }
 
-// What the outcome must be, worked out from the body alone.
-Failure expected(const Input& in) {
+// Containers open at once in `value`, walked without recursion (the
+// reference parser accepts any depth).
+std::size_t depthOf(const Json& value) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Json*, std::size_t>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        for (const Json& child : *node) open.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
+// What the outcome must be, worked out from the body alone with the
+// reference parser; `reference` gets the value it decodes.
+Failure expected(const Input& in, Json& reference) {
     if (!in.reply.reached()) return Failure::Network;
     if (in.reply.body.empty()) return Failure::NoBody;
-    const Json parsed = Json::parse(in.reply.body, nullptr, false);
+    reference = Json::parse(in.reply.body, nullptr, false);
+    const Json& parsed = reference;
     if (parsed.is_discarded() || !parsed.is_object()) return Failure::BadJson;
+    if (depthOf(parsed) > core::util::kMaxJsonDepth) return Failure::BadJson;  // refused before it is built
     if (in.handleStatusErrors && (statusIs(parsed, -1) || statusIs(parsed, -7))) return Failure::Refused;
     return Failure::None;
 }
@@ -59,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto outcome = run.client.validateResponse(in.reply, in.showFormatAlert, in.handleStatusErrors);
     run.sim.settle();  // the reachability answer, for a network error
 
-    const Failure want = expected(in);
+    Json reference;
+    const Failure want = expected(in, reference);
     fuzz::check(outcome.failure == want, "the outcome matches the body");
     fuzz::check(!run.sim.alerts.busy(), "the activity indicator is off after every reply");
     const auto& alerts = run.sim.alerts.shown();
@@ -68,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Failure::None:
             fuzz::check(outcome.data.is_object() && outcome.data["totalRows"].is_number(),
                         "a decoded reply is an object with a numeric totalRows");
+            // The same values and number types as the reference parser, but
+            // for the totalRows the check supplies.
+            if (!core::util::field(reference, "totalRows").is_number()) reference["totalRows"] = 0;
+            fuzz::check(outcome.data == reference, "the reply decodes to what the reference parser reads");
             break;
         case Failure::Network:
             fuzz::check(outcome.alertShown && alerts[0].title == "Alerta!", "a network error shows the connectivity alert");

@@ -31,7 +31,8 @@ run() {  # target, libFuzzer options...
   mkdir -p "$work" "$findings"
   echo "== fuzz_$target $*"
   # New inputs go to the work directory; the committed corpus is only read.
-  "$bin/fuzz_$target" -artifact_prefix="$findings/$target-" -print_final_stats=1 "$@" \
+  # Inputs up to 1 MB: a real list reply is that large, and so are the hostile ones.
+  "$bin/fuzz_$target" -artifact_prefix="$findings/$target-" -print_final_stats=1 -max_len=1048576 "$@" \
     "$work" "fuzz/corpus/$target" > "$log" 2>&1 || status=$?
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true
   if [ "$status" -ne 0 ]; then
