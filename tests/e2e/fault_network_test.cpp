@@ -77,9 +77,9 @@ TEST_F(NetworkFaultTest, EachFaultEndsInItsAlertAndSendsNothingTwice) {
          SeenAlert{"Mensaje", badFormat, {"Continuar"}}},
         {"HTTP 500 with an HTML page", Misbehaviour::Answer, 500, "text/html",
          "<html><body><h1>500 Internal Server Error</h1></body></html>", SeenAlert{"Mensaje", badFormat, {"Continuar"}}},
-        {"a 50 MB reply", Misbehaviour::Answer, 200, "application/json", programs(50u << 20), std::nullopt},
+        {"a 12 MB reply", Misbehaviour::Answer, 200, "application/json", programs(12u << 20), std::nullopt},
         {"a reply past the size limit", Misbehaviour::Answer, 200, "application/json",
-         programs(std::size_t(platform::qt::NetworkHttp::kMaxBodyBytes) + 1024), lostService()},
+         programs(std::size_t(platform::qt::NetworkHttp::kDefaultMaxReplyBytes) + 1024), lostService()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

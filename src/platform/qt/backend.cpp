@@ -49,6 +49,7 @@ struct Backend::Parts {
           services{runtime, stage, screens, http, alerts, reachability, device, dirs, keys, app, log, metrics},
           screens(services, registry) {
         window.onClose = [this] { app.requestExit(); };
+        frames.onStill = [this] { http.releaseFreedMemory(); };
     }
 
     Runtime runtime;

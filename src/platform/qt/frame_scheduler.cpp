@@ -37,8 +37,9 @@ FrameScheduler::~FrameScheduler() {
 void FrameScheduler::reschedule() {
     if (runtime_.wantsFrames()) {
         if (!frames_.isActive()) frames_.start();
-    } else {
+    } else if (frames_.isActive()) {
         frames_.stop();
+        if (onStill) onStill();
     }
     if (!runtime_.hasTimers()) {
         due_.stop();

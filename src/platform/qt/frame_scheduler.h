@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QTimer>
 
 namespace platform {
@@ -26,6 +28,9 @@ public:
     FrameScheduler& operator=(const FrameScheduler&) = delete;
 
     [[nodiscard]] bool framesRunning() const { return frames_.isActive(); }
+    // Runs each time the frames stop: nothing moves any more (a transition
+    // has ended and its old screen is gone).
+    std::function<void()> onStill;
     [[nodiscard]] bool timerArmed() const { return due_.isActive(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/qt/network_http.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include <QDir>
@@ -20,7 +22,7 @@ struct NetworkHttp::Pending {
     Millis timeout{};
     QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
     std::unique_ptr<ReplacingFile> file;  // downloads only; never committed unless complete
-    QByteArray body;
+    std::string body;     // the reply, read straight into one buffer
     qint64 received = 0;  // body bytes as they came off the wire, file or memory
     int redirects = 0;
     bool tooLarge = false, writeFailed = false, deadlinePassed = false, redirectRefused = false, dotSegment = false;
@@ -107,6 +109,10 @@ NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
     // Redirects are ours to judge (see followRedirect): Qt would follow one to
     // another host with the Authorization header and, for 307, the body.
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // A deployment may allow larger replies than the default (TELVA_MAX_REPLY_MB).
+    bool ok = false;
+    const int megabytes = qEnvironmentVariableIntValue("TELVA_MAX_REPLY_MB", &ok);
+    if (ok && megabytes > 0) maxReplyBytes_ = std::int64_t(megabytes) * 1024 * 1024;
     setUserAgent("TELVA");
 }
 
@@ -168,7 +174,7 @@ void NetworkHttp::issueFor(std::uint64_t id, Pending& state) {
     QNetworkReply* reply = issue(manager_, state.request, state.timeout, userAgent_);
     state.reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, &context_, [this, &state] { received(state); });
-    const qint64 limit = state.file ? kMaxDownloadBytes : kMaxBodyBytes;
+    const qint64 limit = state.file ? kMaxDownloadBytes : maxReplyBytes_;
     QObject::connect(reply, &QNetworkReply::downloadProgress, &context_, [&state, limit](qint64 bytes, qint64) {
         if (bytes <= limit || state.tooLarge) return;
         state.tooLarge = true;
@@ -210,16 +216,46 @@ bool NetworkHttp::followRedirect(std::uint64_t id, Pending& state) {
 
 void NetworkHttp::received(Pending& pending) {
     if (!pending.reply->isOpen()) return;  // aborted
+    if (!pending.file) return receivedBody(pending);
     const QByteArray chunk = pending.reply->readAll();
     pending.received += chunk.size();
     if (pending.tooLarge) return;
-    if (!pending.file) {
-        pending.body += chunk;
-        return;
-    }
     const int status = pending.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status >= 300 || pending.writeFailed) return;  // only a 2xx body goes to the file
     pending.writeFailed = !pending.file->write(std::string_view(chunk.constData(), std::size_t(chunk.size())));
+}
+
+// The body goes from Qt's buffer into ours and nowhere else: reserved once
+// from Content-Length (when it is within the bound), then handed on by move.
+void NetworkHttp::receivedBody(Pending& pending) {
+    QNetworkReply& reply = *pending.reply;
+    if (pending.body.empty() && pending.body.capacity() == 0) {
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > 0 && length.toLongLong() <= maxReplyBytes_)
+            pending.body.reserve(std::size_t(length.toLongLong()));
+    }
+    for (qint64 available = reply.bytesAvailable(); available > 0 && !pending.tooLarge;
+         available = reply.bytesAvailable()) {
+        pending.received += available;
+        if (pending.received > maxReplyBytes_) {
+            pending.tooLarge = true;
+            pending.body = std::string();
+            reply.abort();
+            return;
+        }
+        const std::size_t at = pending.body.size();
+        pending.body.resize(at + std::size_t(available));
+        const qint64 n = reply.read(pending.body.data() + at, available);
+        pending.body.resize(at + std::size_t(std::max<qint64>(n, 0)));
+    }
+}
+
+void NetworkHttp::releaseFreedMemory() {
+    if (!largeReplySeen_) return;
+    largeReplySeen_ = false;
+    // The decoded rows of a large reply are many small blocks; once freed
+    // they stay resident until the allocator hands them back.
+    malloc_trim(0);
 }
 
 void NetworkHttp::finish(std::uint64_t id) {
@@ -243,7 +279,7 @@ void NetworkHttp::finish(std::uint64_t id) {
         out.errorText = "download larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
     } else if (pending->tooLarge) {
         out.error = NetError::Network;
-        out.errorText = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+        out.errorText = "reply larger than " + std::to_string(maxReplyBytes_) + " bytes";
     } else if (pending->dotSegment) {
         out.error = NetError::Network;
         out.errorText = "not sent: a \".\" or \"..\" path segment";
@@ -259,7 +295,8 @@ void NetworkHttp::finish(std::uint64_t id) {
         out.errorText = reply->errorString().toStdString();
     } else {
         out.status = status.toInt();
-        out.body = pending->body.toStdString();
+        out.body = std::move(pending->body);
+        largeReplySeen_ = largeReplySeen_ || out.body.size() >= kLargeReplyBytes;
     }
 
     if (pending->file) settleDownload(*pending->file, pending->writeFailed, out);

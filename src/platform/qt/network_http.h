@@ -28,7 +28,13 @@ class EventClock;
 class NetworkHttp final : public Http {
 public:
     static constexpr Millis kDefaultTimeout{30000};
-    static constexpr std::int64_t kMaxBodyBytes = 64LL * 1024 * 1024;  // a larger reply is refused
+    // The largest reply accepted (a larger one is cut off: a network error).
+    // The biggest real list, a course offer of a few thousand rows, is under
+    // 2 MiB; TELVA_MAX_REPLY_MB or setMaxReplyBytes changes it.
+    static constexpr std::int64_t kDefaultMaxReplyBytes = 16LL * 1024 * 1024;
+    // After a reply of at least this size, releaseFreedMemory() gives the
+    // freed memory back to the system.
+    static constexpr std::size_t kLargeReplyBytes = 1024 * 1024;
     // A download past this is not kept (saveFailed): the photo is 150 pixels wide.
     static constexpr std::int64_t kMaxDownloadBytes = 4LL * 1024 * 1024;
     static constexpr int kMaxRedirects = 5;  // same-origin hops followed before the request fails
@@ -43,6 +49,12 @@ public:
                                          std::function<void(HttpReply)> done) override;
 
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+    void setMaxReplyBytes(std::int64_t bytes) { maxReplyBytes_ = bytes; }
+    [[nodiscard]] std::int64_t maxReplyBytes() const { return maxReplyBytes_; }
+    // Hands memory freed since a large reply back to the system; the backend
+    // calls it whenever the app goes still (a screen left is discarded when
+    // its transition ends).
+    void releaseFreedMemory();
     // The time-out of requests that name none (kDefaultTimeout until set).
     void setDefaultTimeout(Millis timeout) { defaultTimeout_ = timeout; }
     // The product named in the User-Agent of every request ("TELVA/3.1.31");
@@ -56,6 +68,7 @@ private:
     void issueFor(std::uint64_t id, Pending& state);
     bool followRedirect(std::uint64_t id, Pending& state);
     void received(Pending& pending);
+    void receivedBody(Pending& pending);
     void finish(std::uint64_t id);
 
     EventClock& clock_;
@@ -63,6 +76,8 @@ private:
     QObject context_;  // receiver of the queued completions; dies before manager_
     std::uint64_t nextId_ = 1;
     Millis defaultTimeout_ = kDefaultTimeout;
+    std::int64_t maxReplyBytes_ = kDefaultMaxReplyBytes;
+    bool largeReplySeen_ = false;
     QByteArray userAgent_;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
 };
