@@ -1,7 +1,9 @@
 // Every registered screen's reply handling fed arbitrary bytes, and what a
 // user does next. The first byte picks the screen (in the registry's sorted
-// order; one value past the last runs the start-up instead); the last byte
-// picks how the user goes on; the bytes between are the body of every reply.
+// order; one value past the last runs the start-up instead); the rest is the
+// body of every reply. How the user goes on (which node is tapped, how
+// replies and downloads arrive) follows from the first byte's high values and
+// the input's length, so the seeds (real replies) stay whole.
 //
 // A screen is opened for a signed-in person (with the parameter table its
 // parent would give, for the screens that need one), and then, a few rounds
@@ -144,11 +146,11 @@ void startUp(const std::string& body, std::uint8_t plan) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
+    if (size == 0) return 0;
     const auto& ids = fuzz::screenIdentifiers();
     const std::size_t pick = data[0] % (ids.size() + 1);
-    const std::uint8_t plan = data[size - 1];
-    const std::string body(fuzz::asText({data + 1, size - 2}));
+    const auto plan = std::uint8_t(data[0] / (ids.size() + 1) + 5 * (size % 51));
+    const std::string body(fuzz::asText({data + 1, size - 1}));
     if (pick == ids.size()) {
         startUp(body, plan);
         return 0;
