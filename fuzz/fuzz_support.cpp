@@ -1,6 +1,8 @@
 #include "fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -72,6 +74,19 @@ bool tapFirstVisibleRow(sim::Sim& sim) {
         }
     }
     return false;
+}
+
+std::size_t depthOf(const platform::Json& value) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const platform::Json*, std::size_t>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        if (!node->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        for (const auto& child : *node) open.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 const std::vector<std::string>& screenIdentifiers() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json.h"
 #include "sim/app_harness.h"
 
 namespace fuzz {
@@ -34,6 +35,10 @@ public:
 // Taps the first list row of the current screen that is visible; false when
 // the screen has no list or no row in view.
 bool tapFirstVisibleRow(sim::Sim& sim);
+
+// Containers open at once in `value` (1 for a flat array or object, 0 for a
+// scalar), walked without recursion: the reference parser accepts any depth.
+[[nodiscard]] std::size_t depthOf(const platform::Json& value);
 
 // Every identifier the app registers, sorted (the first input byte picks one).
 [[nodiscard]] const std::vector<std::string>& screenIdentifiers();

@@ -12,6 +12,7 @@
 
 #include "core/config.h"
 #include "core/util/bodies.h"
+#include "core/util/json_reader.h"
 #include "core/util/store.h"
 #include "core/util/values.h"
 #include "fuzz_support.h"
@@ -68,8 +69,14 @@ void decodeText(const std::string& text) {
         std::string again;
         fuzz::check(util::base64Decode(util::base64(bytes), again) && again == bytes,
                     "decoded bytes encode and decode back to themselves");
-        const Json parsed = Json::parse(bytes, nullptr, false);
+        // Decoded as the app decodes every JSON text: with the depth bound,
+        // and otherwise exactly as the reference parser reads it.
+        const Json parsed = util::readJson(bytes);
         if (!parsed.is_discarded()) readLikeAScreen(parsed);
+        const Json reference = Json::parse(bytes, nullptr, false);
+        fuzz::check(parsed.is_discarded() ? reference.is_discarded() || fuzz::depthOf(reference) > util::kMaxJsonDepth
+                                          : parsed == reference,
+                    "a stored value decodes as the reference parser reads it, within the depth bound");
     }
     std::string round;
     fuzz::check(util::base64Decode(util::base64(text), round) && round == text, "any bytes survive Base64");
@@ -96,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto token = s.getJsonUsuario();
     std::string tokenText;
     fuzz::check(token && util::base64Decode(*token, tokenText), "the rebuilt token is Base64");
-    const Json fields = Json::parse(tokenText, nullptr, false);
+    const Json fields = util::readJson(tokenText);
     fuzz::check(fields.is_object(), "the rebuilt token is a JSON object");
     fuzz::check(util::field(fields, "codUsuario") == Json(asJsonText(parts[2])), "the token carries the stored user");
 

@@ -6,10 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "core/util/client.h"
 #include "core/util/json_reader.h"
@@ -44,21 +41,6 @@ bool statusIs(const Json& reply, double code) {
     return status.is_number() && status.get<double>() == code;
 }
 
-// Containers open at once in `value`, walked without recursion (the
-// reference parser accepts any depth).
-std::size_t depthOf(const Json& value) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const Json*, std::size_t>> open{{&value, 1}};
-    while (!open.empty()) {
-        const auto [node, depth] = open.back();
-        open.pop_back();
-        if (!node->is_structured()) continue;
-        deepest = std::max(deepest, depth);
-        for (const Json& child : *node) open.emplace_back(&child, depth + 1);
-    }
-    return deepest;
-}
-
 // What the outcome must be, worked out from the body alone with the
 // reference parser; `reference` gets the value it decodes.
 Failure expected(const Input& in, Json& reference) {
@@ -67,7 +49,7 @@ Failure expected(const Input& in, Json& reference) {
     reference = Json::parse(in.reply.body, nullptr, false);
     const Json& parsed = reference;
     if (parsed.is_discarded() || !parsed.is_object()) return Failure::BadJson;
-    if (depthOf(parsed) > core::util::kMaxJsonDepth) return Failure::BadJson;  // refused before it is built
+    if (fuzz::depthOf(parsed) > core::util::kMaxJsonDepth) return Failure::BadJson;  // refused before it is built
     if (in.handleStatusErrors && (statusIs(parsed, -1) || statusIs(parsed, -7))) return Failure::Refused;
     return Failure::None;
 }

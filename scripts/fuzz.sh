@@ -48,7 +48,8 @@ case "$mode" in
     ;;
   long)
     seconds=${2:-600}
-    for t in "${targets[@]}"; do run "$t" -max_total_time="$seconds"; done
+    # Long runs try inputs of any length up to the bound from the start.
+    for t in "${targets[@]}"; do run "$t" -max_total_time="$seconds" -len_control=0; done
     ;;
   seeds)
     service=build/ci/bin/telva-demo-service
