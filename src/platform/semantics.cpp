@@ -52,29 +52,15 @@ RectF intersect(const RectF& a, const RectF& b) {
 
 bool empty(const RectF& r) { return r.width <= 0 || r.height <= 0; }
 
-// Reading order: top to bottom by lines, left to right within a line. Two
-// boxes share a line when each one's middle lies within the other's height
-// (a label and its checkbox, the title between two header buttons).
 template <class T, class FrameOf>
 void sortReadingOrder(std::vector<T>& items, FrameOf frameOf) {
-    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-        return frameOf(a).y + frameOf(a).height / 2 < frameOf(b).y + frameOf(b).height / 2;
-    });
-    std::size_t begin = 0;
-    while (begin < items.size()) {
-        const RectF lead = frameOf(items[begin]);
-        std::size_t end = begin + 1;
-        while (end < items.size()) {
-            const RectF f = frameOf(items[end]);
-            const double mid = f.y + f.height / 2, leadMid = lead.y + lead.height / 2;
-            const bool sameLine = mid < lead.y + lead.height && leadMid >= f.y && leadMid < f.y + f.height;
-            if (!sameLine) break;
-            ++end;
-        }
-        std::stable_sort(items.begin() + long(begin), items.begin() + long(end),
-                         [&](const T& a, const T& b) { return frameOf(a).x < frameOf(b).x; });
-        begin = end;
-    }
+    std::vector<RectF> boxes;
+    boxes.reserve(items.size());
+    for (const auto& item : items) boxes.push_back(frameOf(item));
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const auto i : readingOrder(boxes)) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
 }
 
 // The text beside a checkbox on its left, on the same line: what the row
@@ -300,6 +286,29 @@ bool pressRow(Stage& stage, Runtime& runtime, Node& row) {
 }
 
 }  // namespace
+
+std::vector<std::size_t> readingOrder(const std::vector<RectF>& boxes) {
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto mid = [&](std::size_t i) { return boxes[i].y + boxes[i].height / 2; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return mid(a) < mid(b); });
+    std::size_t begin = 0;
+    while (begin < order.size()) {
+        const RectF& lead = boxes[order[begin]];
+        const double leadMid = mid(order[begin]);
+        std::size_t end = begin + 1;
+        while (end < order.size()) {
+            const RectF& f = boxes[order[end]];
+            const bool sameLine = mid(order[end]) < lead.y + lead.height && leadMid >= f.y && leadMid < f.y + f.height;
+            if (!sameLine) break;
+            ++end;
+        }
+        std::stable_sort(order.begin() + long(begin), order.begin() + long(end),
+                         [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+        begin = end;
+    }
+    return order;
+}
 
 std::string_view artworkCaption(std::string_view file) {
     for (const auto& c : kCaptions) {

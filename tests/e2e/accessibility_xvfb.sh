@@ -6,6 +6,18 @@
 set -eu
 [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
 here=$(dirname "$0")
-# A server number of its own, away from the other window tests'.
-exec xvfb-run -a -n 180 -s "-screen 0 900x1000x24 -nolisten tcp" \
-  dbus-run-session -- /usr/bin/python3 "$here/accessibility_atspi.py" "$@"
+mkdir -p "$3"
+# The server picks a free display itself and writes its number: no race with
+# the other X tests (of this or another checkout) starting at the same time.
+displayfile="$3.display"
+rm -f "$displayfile"
+Xvfb -displayfd 1 -screen 0 900x1000x24 -nolisten tcp >"$displayfile" 2>"$3.xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+i=0
+until [ -s "$displayfile" ]; do
+  i=$((i + 1))
+  [ $i -lt 300 ] || { echo "FAIL: Xvfb gave no display" >&2; cat "$3.xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$displayfile")" dbus-run-session -- /usr/bin/python3 "$here/accessibility_atspi.py" "$@"
