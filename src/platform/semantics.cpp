@@ -291,7 +291,11 @@ std::vector<std::size_t> readingOrder(const std::vector<RectF>& boxes) {
     std::vector<std::size_t> order(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto mid = [&](std::size_t i) { return boxes[i].y + boxes[i].height / 2; };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return mid(a) < mid(b); });
+    // Ties go by index, which keeps the sort stable without std::stable_sort's
+    // temporary buffer (a test binary replaces the allocation functions).
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return mid(a) != mid(b) ? mid(a) < mid(b) : a < b;
+    });
     std::size_t begin = 0;
     while (begin < order.size()) {
         const RectF& lead = boxes[order[begin]];
@@ -303,8 +307,9 @@ std::vector<std::size_t> readingOrder(const std::vector<RectF>& boxes) {
             if (!sameLine) break;
             ++end;
         }
-        std::stable_sort(order.begin() + long(begin), order.begin() + long(end),
-                         [&](std::size_t a, std::size_t b) { return boxes[a].x < boxes[b].x; });
+        std::sort(order.begin() + long(begin), order.begin() + long(end), [&](std::size_t a, std::size_t b) {
+            return boxes[a].x != boxes[b].x ? boxes[a].x < boxes[b].x : a < b;
+        });
         begin = end;
     }
     return order;
