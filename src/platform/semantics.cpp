@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/focus.h"
 #include "platform/node.h"
 #include "platform/runtime.h"
 #include "platform/stage.h"
@@ -89,6 +90,8 @@ constexpr RectF kContentArea{0, 0, kContentWidth, kContentHeight};
 
 class Builder {
 public:
+    explicit Builder(FocusTarget focused) : focused_(focused) {}
+
     void children(const Node& node, SemanticsNode& out, const RectF& clip) {
         std::vector<SemanticsNode> found;
         for (const auto& child : node.children()) walk(*child, found, clip);
@@ -106,6 +109,8 @@ private:
         s.frame = node.contentFrame();
         s.states.offscreen = empty(intersect(s.frame, clip));
         s.states.disabled = node.semantics().greyed;
+        s.states.focusable = node.actionable();
+        s.states.focused = !focused_.isRow() && focused_.node == &node;
         return s;
     }
 
@@ -126,7 +131,6 @@ private:
         if (const auto* table = dynamic_cast<const TableView*>(&node)) return list(*table, out, clip);
         if (const auto* button = dynamic_cast<const ImageButton*>(&node)) {
             auto s = make(node, Role::Button, label.empty() ? std::string(artworkCaption(button->defaultImage())) : label, clip);
-            s.states.focusable = true;
             s.states.pressed = button->pressed();
             s.states.disabled = s.states.disabled || !button->enabled();
             if (button->enabled()) s.actions = unsigned(Action::Press);
@@ -142,7 +146,6 @@ private:
                 }
             }
             auto s = make(node, Role::CheckBox, std::move(name), clip);
-            s.states.focusable = true;
             s.states.checked = box->on();
             s.states.disabled = s.states.disabled || !box->enabled();
             if (box->enabled()) s.actions = unsigned(Action::Toggle) | unsigned(Action::Press);
@@ -169,8 +172,7 @@ private:
             auto s = make(node, field.masked() ? Role::PasswordText : Role::EditableText,
                           label.empty() ? field.placeholder() : label, clip);
             if (!field.masked()) s.value = field.text();
-            s.states.focusable = true;
-            s.states.focused = field.focused();
+            s.states.focused = s.states.focused || field.focused();
             s.actions = unsigned(Action::SetText) | unsigned(Action::Focus);
             out.push_back(std::move(s));
             return;
@@ -199,10 +201,9 @@ private:
             auto item = make(*row, table.isSection(i) ? Role::SectionHeader : Role::ListItem, {}, inner);
             item.rowIndex = long(i);
             item.states.pressed = table.highlightedRow() == long(i);
-            if (table.rowReacts(i)) {
-                item.actions = unsigned(Action::Press);
-                item.states.focusable = true;
-            }
+            item.states.focused = focused_.isRow() && focused_.node == &table && focused_.row == long(i);
+            item.states.focusable = table.rowReacts(i);
+            if (table.rowReacts(i)) item.actions = unsigned(Action::Press);
             rowContents(*row, item, inner);
             s.children.push_back(std::move(item));
         }
@@ -243,6 +244,7 @@ private:
         for (const auto& child : node.children()) gather(*child, parts, notes, inner);
     }
 
+    FocusTarget focused_;
     std::unordered_set<std::uint64_t> labels_;  // texts that name a checkbox
 };
 
@@ -255,34 +257,37 @@ Node* findShown(Node& node, std::uint64_t id) {
     return nullptr;
 }
 
-Point centre(const RectF& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
-// A touch on `target` at `at`, released after the hold unless someone else
-// took the touch meanwhile (a finger, another press).
-bool pressAndRelease(Stage& stage, Runtime& runtime, Node& target, Point at, Millis hold) {
-    if (!stage.beginTouchOn(target, at, runtime.now())) return false;
-    const Node* pressed = &target;  // compared only, never followed
-    auto release = [&stage, &runtime, pressed, at] {
-        if (stage.captured() == pressed) stage.touch(TouchPhase::Ended, at, runtime.now());
-    };
-    if (hold.count() == 0) release();
-    else runtime.post(hold, release);
-    return true;
-}
-
-bool pressRow(Stage& stage, Runtime& runtime, Node& row) {
-    for (Node* n = row.parent(); n; n = n->parent()) {
+// The place the focus gives a node: the node itself, or for a row its
+// table and index. Empty for a row that is not (or no longer) in a table.
+FocusTarget placeOf(Node& node) {
+    if (node.kind() != NodeKind::Group || dynamic_cast<ImageButton*>(&node) || dynamic_cast<Checkbox*>(&node)) {
+        return {&node, -1};
+    }
+    for (Node* n = node.parent(); n; n = n->parent()) {
         auto* table = dynamic_cast<TableView*>(n);
         if (!table) continue;
         for (std::size_t i = 0; i < table->rowCount(); ++i) {
-            if (table->realisedRow(i) != &row) continue;
-            if (!table->rowReacts(i)) return false;
-            table->revealRow(i);
-            return pressAndRelease(stage, runtime, *table, centre(row.contentFrame()), kAccessiblePressHold);
+            if (table->realisedRow(i) == &node) return {table, long(i)};
         }
-        return false;
+        return {};
     }
-    return false;
+    return {};
+}
+
+// Through the one focus, as Enter would: the place gets the focus (without
+// the ring: a tool shows its own), a touch goes down in its middle and is
+// let go after the hold, so the pressed look shows meanwhile. False when the
+// place is not one a finger could reach now (covered, out of the screen).
+bool pressThroughFocus(Stage& stage, Runtime& runtime, FocusTarget target, Millis hold) {
+    Focus& focus = stage.focus();
+    const auto places = focus.targets();
+    if (std::find(places.begin(), places.end(), target) == places.end()) return false;
+    focus.focus(target, false);
+    if (focus.focused() != target) return false;
+    focus.press(runtime.now());
+    if (hold.count() == 0) return focus.release(runtime.now());
+    runtime.post(hold, [&focus, &runtime] { focus.release(runtime.now()); });
+    return true;
 }
 
 }  // namespace
@@ -346,37 +351,35 @@ SemanticsNode buildSemantics(Stage& stage, std::string_view windowName) {
     root.name = std::string(windowName);
     root.frame = {0, 0, kContentWidth, kContentHeight};
     root.states.busy = stage.inputBlocked();
-    Builder().children(stage.root(), root, root.frame);
+    Builder(stage.focus().focused()).children(stage.root(), root, root.frame);
     return root;
 }
 
 bool perform(Stage& stage, Runtime& runtime, std::uint64_t nodeId, Action action, std::string_view text) {
     Node* node = findShown(stage.root(), nodeId);
     if (!node || !node->shownOnStage() || stage.inputBlocked()) return false;
-    const Point middle = centre(node->contentFrame());
+    const FocusTarget place = placeOf(*node);
+    if (!place) return false;
     if (auto* box = dynamic_cast<Checkbox*>(node)) {
         if (action != Action::Toggle && action != Action::Press) return false;
-        return box->enabled() && pressAndRelease(stage, runtime, *box, middle, Millis{0});
-    }
-    if (auto* button = dynamic_cast<ImageButton*>(node)) {
-        if (action != Action::Press || !button->enabled()) return false;
-        return pressAndRelease(stage, runtime, *button, middle, kAccessiblePressHold);
+        return box->enabled() && pressThroughFocus(stage, runtime, place, Millis{0});
     }
     if (node->kind() == NodeKind::TextField) {
         auto& field = static_cast<TextField&>(*node);
-        if (action == Action::Focus) {
-            field.setFocus(true);
-            return true;
-        }
-        if (action != Action::SetText) return false;
-        // As a user would: into the field first (which may clear it), then the text.
+        if (action != Action::Focus && action != Action::SetText) return false;
+        stage.focus().focus(place, false);
         field.setFocus(true);
+        if (action == Action::Focus) return true;
+        // As a user would: into the field first (which may clear it), then the text.
         field.userFocused(true);
         field.userEdited(std::string(text));
         return true;
     }
-    if (action == Action::Press && node->kind() == NodeKind::Group) return pressRow(stage, runtime, *node);
-    return false;
+    if (action != Action::Press) return false;
+    if (auto* button = dynamic_cast<ImageButton*>(node); button && !button->enabled()) return false;
+    if (place.isRow() && !static_cast<TableView&>(*place.node).rowReacts(std::size_t(place.row))) return false;
+    if (!place.isRow() && !dynamic_cast<ImageButton*>(node)) return false;
+    return pressThroughFocus(stage, runtime, place, kAccessiblePressHold);
 }
 
 std::string_view roleName(Role role) {

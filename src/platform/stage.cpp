@@ -57,21 +57,6 @@ void Stage::touch(TouchPhase phase, Point pos, Millis time) {
     deliver(node, {attached ? phase : TouchPhase::Cancelled, pos, touchStart_, time});
 }
 
-bool Stage::beginTouchOn(Node& node, Point pos, Millis time) {
-    if (inputBlocked_ || node.stage() != this || !node.onTouch) return false;
-    if (captured_) {
-        Node& previous = *captured_;
-        release();
-        deliver(previous, {TouchPhase::Cancelled, pos, touchStart_, time});
-    }
-    touchStart_ = pos;
-    captured_ = &node;
-    node.capturedBy_ = this;
-    if (deliver(node, {TouchPhase::Began, pos, pos, time})) return true;
-    if (captured_ == &node) release();
-    return false;
-}
-
 bool Stage::dispatchBegan(Node& node, Point parentPoint, const Touch& touch) {
     if (!node.visible() || !node.hitEnabled()) return false;
     const Point local = node.toLocal(parentPoint);

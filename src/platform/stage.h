@@ -42,11 +42,6 @@ public:
     // input is blocked (a transition runs) touches are dropped, and a touch
     // under way is cancelled.
     void touch(TouchPhase phase, Point pos, Millis time);
-    // Begins a touch at `pos` that `node` takes whatever lies on top of it,
-    // as an assistive tool's press on that very node; the rest of the touch
-    // goes through touch() as usual. False when input is blocked or the node
-    // does not take it.
-    bool beginTouchOn(Node& node, Point pos, Millis time);
     void setInputBlocked(bool blocked);
     // The topmost node that a touch beginning at `pos` would be offered to
     // first (shown, hit-enabled, with a touch handler, inside its clips);

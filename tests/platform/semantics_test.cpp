@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/focus.h"
 #include "platform/metrics.h"
 #include "platform/semantics.h"
 #include "platform/widgets/activity_indicator.h"
@@ -229,16 +230,23 @@ TEST_F(SemanticsTest, PressShowsThePressedImageThenTaps) {
     auto& b = layer().add(std::make_unique<platform::ImageButton>("images/buttonE.png", "images/buttonE2.png", 400, 88));
     b.setPosition(20, 500);
     b.onTap = [&] { events.push_back("tap"); };
-    // Covered by a node that takes touches: a press through the tool still reaches the button.
-    auto& cover = layer().add(std::make_unique<platform::Rect>(768, 1366, platform::Color::rgb(0, 0, 0, 0)));
-    cover.onTouch = [&](const platform::Touch&) { events.push_back("cover"); return true; };
     ASSERT_TRUE(sim.act("Ingresar", Action::Press));
     EXPECT_EQ(b.image().file(), "images/buttonE2.png");
+    EXPECT_TRUE(sim.accessible("Ingresar")->states.focused) << "the one focus moved there";
+    EXPECT_FALSE(sim.stage().focus().ringShown()) << "a tool shows its own mark";
     EXPECT_TRUE(events.empty());
     sim.advance(long(platform::kAccessiblePressHold.count()));
     EXPECT_EQ(b.image().file(), "images/buttonE.png");
     EXPECT_EQ(events, (std::vector<std::string>{"tap"}));
     EXPECT_FALSE(sim.act("Ingresar", Action::Toggle)) << "a button does not toggle";
+
+    // Covered by something that takes touches (an open drawer): no finger
+    // reaches it, so no press either.
+    auto& cover = layer().add(std::make_unique<platform::Rect>(768, 1366, platform::Color::rgb(0, 0, 0, 0)));
+    cover.onTouch = [&](const platform::Touch&) { events.push_back("cover"); return true; };
+    EXPECT_FALSE(sim.act("Ingresar", Action::Press));
+    sim.advance(200);
+    EXPECT_EQ(events, (std::vector<std::string>{"tap"}));
 }
 
 TEST_F(SemanticsTest, ToggleIsATapOnTheCheckbox) {

@@ -76,15 +76,6 @@ bool TableView::realised(std::size_t index) const { return index < rows_.size() 
 
 const Node* TableView::realisedRow(std::size_t index) const { return realised(index) ? rows_[index] : nullptr; }
 
-void TableView::revealRow(std::size_t index) {
-    if (index >= specs_.size() || long(index) == pinned_) return;
-    const double top = tops_[index], bottom = tops_[index + 1];
-    // A pinned section row covers the top of the view.
-    const double covered = pinned_ >= 0 ? rowHeight(std::size_t(pinned_)) : 0;
-    if (top < contentOffset() + covered) scrollTo(top - covered);
-    else if (bottom > contentOffset() + height()) scrollTo(bottom - height());
-}
-
 Group& TableView::rowContent(std::size_t index) { return *realise(index).content; }
 
 RectF TableView::rowFrame(std::size_t index) const {

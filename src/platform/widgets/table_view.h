@@ -71,8 +71,6 @@ public:
     // ---- for assistive tools
     [[nodiscard]] const Node* realisedRow(std::size_t index) const;  // the row's node; null until realised
     [[nodiscard]] bool isSection(std::size_t index) const { return specs_[index].section; }
-    [[nodiscard]] bool rowReacts(std::size_t index) const { return specs_[index].onPress || specs_[index].onTap; }
-    void revealRow(std::size_t index);  // scrolls the least that brings the whole row into view
 
     // ---- introspection (tests)
     [[nodiscard]] long pinnedSection() const { return pinned_; }  // -1: none
