@@ -7,6 +7,7 @@
 
 #include "platform/focus.h"
 #include "platform/node.h"
+#include "platform/reading_order.h"
 #include "platform/runtime.h"
 #include "platform/stage.h"
 #include "platform/widgets/activity_indicator.h"
@@ -53,15 +54,18 @@ RectF intersect(const RectF& a, const RectF& b) {
 
 bool empty(const RectF& r) { return r.width <= 0 || r.height <= 0; }
 
-template <class T, class FrameOf>
-void sortReadingOrder(std::vector<T>& items, FrameOf frameOf) {
-    std::vector<RectF> boxes;
-    boxes.reserve(items.size());
-    for (const auto& item : items) boxes.push_back(frameOf(item));
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (const auto i : readingOrder(boxes)) sorted.push_back(std::move(items[i]));
-    items = std::move(sorted);
+// Siblings in the app's one reading order (platform/reading_order.h), each
+// placed at the middle of its box, as the focus places them.
+void sortReadingOrder(std::vector<SemanticsNode>& items) {
+    std::vector<std::pair<ReadingKey, SemanticsNode>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) {
+        const RectF& f = item.frame;
+        keyed.emplace_back(ReadingKey{{f.x + f.width / 2, f.y + f.height / 2}}, std::move(item));
+    }
+    sortInReadingOrder(keyed, [](const auto& k) -> const ReadingKey& { return k.first; });
+    items.clear();
+    for (auto& [key, item] : keyed) items.push_back(std::move(item));
 }
 
 // The text beside a checkbox on its left, on the same line: what the row
@@ -95,7 +99,7 @@ public:
     void children(const Node& node, SemanticsNode& out, const RectF& clip) {
         std::vector<SemanticsNode> found;
         for (const auto& child : node.children()) walk(*child, found, clip);
-        sortReadingOrder(found, [](const SemanticsNode& n) { return n.frame; });
+        sortReadingOrder(found);
         for (auto& f : found) out.children.push_back(std::move(f));
     }
 
@@ -222,8 +226,8 @@ private:
             if (p.role != Role::Text && p.role != Role::Image) operable.push_back(std::move(p));
             else if (!labels_.contains(p.id)) words.push_back(std::move(p));
         }
-        sortReadingOrder(words, [](const SemanticsNode& n) { return n.frame; });
-        sortReadingOrder(operable, [](const SemanticsNode& n) { return n.frame; });
+        sortReadingOrder(words);
+        sortReadingOrder(operable);
         std::string name = row.semantics().label;
         if (name.empty()) {
             for (const auto& w : words) name += (name.empty() ? "" : ", ") + w.name;
@@ -291,34 +295,6 @@ bool pressThroughFocus(Stage& stage, Runtime& runtime, FocusTarget target, Milli
 }
 
 }  // namespace
-
-std::vector<std::size_t> readingOrder(const std::vector<RectF>& boxes) {
-    std::vector<std::size_t> order(boxes.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto mid = [&](std::size_t i) { return boxes[i].y + boxes[i].height / 2; };
-    // Ties go by index, which keeps the sort stable without std::stable_sort's
-    // temporary buffer (a test binary replaces the allocation functions).
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return mid(a) != mid(b) ? mid(a) < mid(b) : a < b;
-    });
-    std::size_t begin = 0;
-    while (begin < order.size()) {
-        const RectF& lead = boxes[order[begin]];
-        const double leadMid = mid(order[begin]);
-        std::size_t end = begin + 1;
-        while (end < order.size()) {
-            const RectF& f = boxes[order[end]];
-            const bool sameLine = mid(order[end]) < lead.y + lead.height && leadMid >= f.y && leadMid < f.y + f.height;
-            if (!sameLine) break;
-            ++end;
-        }
-        std::sort(order.begin() + long(begin), order.begin() + long(end), [&](std::size_t a, std::size_t b) {
-            return boxes[a].x != boxes[b].x ? boxes[a].x < boxes[b].x : a < b;
-        });
-        begin = end;
-    }
-    return order;
-}
 
 std::string_view artworkCaption(std::string_view file) {
     for (const auto& c : kCaptions) {

@@ -73,12 +73,6 @@ struct SemanticsNode {
 // clipped out of view are kept with the offscreen state.
 [[nodiscard]] SemanticsNode buildSemantics(Stage& stage, std::string_view windowName);
 
-// Reading order of boxes on the stage: top to bottom by lines, left to right
-// within a line; two boxes share a line when each one's middle lies within
-// the other's height. Gives the indices of `boxes` in that order (stable for
-// boxes at the same place). The one rule for assistive tools and focus.
-[[nodiscard]] std::vector<std::size_t> readingOrder(const std::vector<RectF>& boxes);
-
 // The caption an image of the artwork draws ("images/buttonE.png" →
 // "Ingresar"); empty for pictures without one.
 [[nodiscard]] std::string_view artworkCaption(std::string_view file);
