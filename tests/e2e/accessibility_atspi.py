@@ -234,13 +234,14 @@ sign_in(STUDENT, STUDENT_PASSWORD)
 wait_for("the student menu", lambda: find("push button", "Notas"))
 if "POST /demo/services/basf00/login/fetch/" + STUDENT + " 200" not in service_log():
     fail("the sign-in request did not go out")
-options = [b.name for b in find_all("push button") if b.name in STUDENT_OPTIONS]
-if options != STUDENT_OPTIONS:
-    fail("the student menu reads %s" % options)
+wait_for("the menu to come to rest", settled)
+wait_for("the eight options in order",
+         lambda: [b.name for b in find_all("push button") if b.name in STUDENT_OPTIONS] == STUDENT_OPTIONS)
 save("menu")
 
 # The grades: the programs as rows with their texts; opening one opens its courses.
 do(find("push button", "Notas"), "Press")
+wait_for("the programs screen", lambda: window_name() == "TELVA: Notas" and settled())
 programs = wait_for("the program list", lambda: find("list item", match="Programa .* / Pensum "))
 program_list = programs.parent
 if not re.search(r"\d+ filas?", program_list.description or ""):
