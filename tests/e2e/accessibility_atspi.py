@@ -268,7 +268,7 @@ if closed is None:
     fail("no closed class says it is closed")
 save("asi_docente")
 do(open_class, "Press")
-attended = wait_for("an attendance checkbox", lambda: find("check box", "Asistió?"))
+attended = wait_for("an attendance checkbox", lambda: find("check box", "Asistio\u0301?"))
 save("asi_docente2")
 student_row = attended.parent
 was_checked = attended.getState().contains(pyatspi.STATE_CHECKED)
@@ -276,7 +276,7 @@ updates_before = service_log().count("PUT /demo/services/notf18/srcalumprograma/
 stored_before = attendance_rows()
 do(attended, "Toggle")
 wait_for("the checkbox to report its new state",
-         lambda: find("check box", "Asistió?").getState().contains(pyatspi.STATE_CHECKED) != was_checked)
+         lambda: find("check box", "Asistio\u0301?").getState().contains(pyatspi.STATE_CHECKED) != was_checked)
 wait_for("the attendance update", lambda: service_log().count(
     "PUT /demo/services/notf18/srcalumprograma/update 200") == updates_before + 1)
 

@@ -199,7 +199,7 @@ TEST_F(OwnAttendanceTest, AGreyedClassIsLegibleAndSaysItIsNotEnabled) {
     for (const auto* text : rowTextNodes(0)) {
         EXPECT_GE(contrast(text->color(), platform::Color::rgb(255, 255, 255)), 4.5) << text->text();
     }
-    const auto box = sim.accessible("Asistió?");
+    const auto box = sim.accessible(kAsistio.substr(0, kAsistio.size() - 2));
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->states.checked);
     EXPECT_TRUE(box->states.disabled) << "greyed, although a touch still springs it back";
