@@ -56,11 +56,11 @@ Letterbox Letterbox::of(const Device& device) {
     return box;
 }
 
-Finger::Finger(Page& page, const Device& device) : page_(page), box_(Letterbox::of(device)), clock_(nowSeconds()) {}
+Finger::Finger(Page& page) : page_(page), clock_(nowSeconds()) {}
 
 void Finger::touch(const std::string& type, double x, double y) {
     Json points = Json::array();
-    if (type != "touchEnd") points.push_back({{"x", box_.x(x)}, {"y", box_.y(y)}, {"radiusX", 4}, {"radiusY", 4}, {"id", 1}});
+    if (type != "touchEnd") points.push_back({{"x", x}, {"y", y}, {"radiusX", 4}, {"radiusY", 4}, {"id", 1}});
     page_.send("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}, {"timestamp", clock_}});
 }
 
