@@ -16,8 +16,16 @@ namespace fs = std::filesystem;
 
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
-// What the app shows, in page pixels (null until the app runs).
-constexpr const char* kProbe = "typeof Module !== 'undefined' && Module.telvaProbe ? Module.telvaProbe() : null";
+// What the app shows (null until the app runs), moved from the canvas's pixels to the viewport's, where
+// the finger touches: the canvas sits inside the safe area.
+constexpr const char* kProbe = R"((() => {
+  const p = typeof Module !== 'undefined' && Module.telvaProbe ? Module.telvaProbe() : null;
+  const c = document.getElementById('telva-canvas');
+  if (!p || !c) return p;
+  const r = c.getBoundingClientRect();
+  for (const list of [p.texts, p.images, p.fields]) for (const e of list || []) { e.x += r.left; e.y += r.top; }
+  return p;
+})())";
 
 using Clock = std::chrono::steady_clock;
 
