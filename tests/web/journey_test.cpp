@@ -31,7 +31,7 @@ class WebJourney : public ::testing::TestWithParam<web::Device> {
 protected:
     void SetUp() override {
         if (!fs::exists(kWebDir / "index.html")) {
-            if (std::getenv("TELVA_REQUIRE_WEB")) FAIL() << "no web build in " << kWebDir;
+            if (std::getenv("TELVA_WEB_REQUIRED")) FAIL() << "no web build in " << kWebDir;
             GTEST_SKIP() << "no web build in " << kWebDir << " (scripts/web.sh makes it)";
         }
         const auto name = testName();
