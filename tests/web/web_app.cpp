@@ -143,21 +143,17 @@ bool WebApp::waitForText(const std::string& text, Seconds limit) {
     return true;
 }
 
-bool WebApp::tapText(const std::string& text, bool first) {
+bool WebApp::tapShown(Shown::Kind kind, const std::string& name, bool first) {
     if (!waitSettled()) return false;
-    const auto target = find(Shown::Kind::Text, text, first);
+    const auto target = find(kind, name, first);
     if (!target) return false;
     finger_->tap(target->x + target->width / 2, target->y + target->height / 2);
     return true;
 }
 
-bool WebApp::tapImage(const std::string& file, bool first) {
-    if (!waitSettled()) return false;
-    const auto target = find(Shown::Kind::Image, file, first);
-    if (!target) return false;
-    finger_->tap(target->x + target->width / 2, target->y + target->height / 2);
-    return true;
-}
+bool WebApp::tapText(const std::string& text, bool first) { return tapShown(Shown::Kind::Text, text, first); }
+
+bool WebApp::tapImage(const std::string& file, bool first) { return tapShown(Shown::Kind::Image, file, first); }
 
 std::optional<Shown> WebApp::field(const std::string& label) {
     const auto all = shown();

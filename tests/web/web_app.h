@@ -92,6 +92,8 @@ public:
     void snap(const std::string& step);
 
 private:
+    bool tapShown(Shown::Kind kind, const std::string& name, bool first);
+
     std::filesystem::path scratch_, screenshots_;
     Device device_;
     std::unique_ptr<DemoProcess> service_;
