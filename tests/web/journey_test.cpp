@@ -89,7 +89,20 @@ TEST_P(WebJourney, StudentSignsInIsSignedStraightInAfterAReloadAndWalksBackByHis
 
     ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
     app().snap("login");
-    app().signIn(web::kStudent);
+    // A phone has an on-screen keyboard: the form lifts above it while a field is edited.
+    const auto firstField = [&] {
+        for (const auto& s : app().shown()) {
+            if (s.kind == Shown::Kind::Field) return s.y;
+        }
+        return -1.0;
+    };
+    const double resting = firstField();
+    ASSERT_TRUE(app().type("Usuario", web::kStudent.user));
+    ASSERT_TRUE(app().waitSettled());
+    EXPECT_NEAR(resting - firstField(), 320 * web::Letterbox::of(GetParam()).scale, 1) << app().describe();
+    app().snap("keyboard-up");
+    ASSERT_TRUE(app().type("Contraseña", web::kStudent.password));
+    ASSERT_TRUE(app().tapImage("images/buttonE.png"));
     ASSERT_TRUE(app().waitForScreen("ScreenMenu", web::Seconds(40))) << app().describe();
     EXPECT_TRUE(app().shows("lmartinez")) << app().describe();
     app().snap("menu");
