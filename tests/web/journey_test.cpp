@@ -319,10 +319,23 @@ constexpr const char* kPageAtRest =
     "visualViewport.scale === 1 && scrollX === 0 && scrollY === 0 && visualViewport.offsetTop === 0 &&"
     " getSelection().toString() === ''";
 
-TEST_P(WebJourney, LongPressDoubleTapPinchAndDragsLeaveThePageAlone) {
+TEST_P(WebJourney, KeepsToTheSafeAreaAndLongPressDoubleTapPinchAndDragsLeaveThePageAlone) {
+    // A notch and a home bar.
+    const double top = 47, bottom = 34;
+    app().page().send("Emulation.setSafeAreaInsetsOverride", {{"insets", {{"top", top}, {"bottom", bottom}}}});
     app().open();
     ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
     const auto& device = GetParam();
+    for (const auto& s : app().shown()) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GE(s.y, top - 0.5);
+        EXPECT_LE(s.y + s.height, device.height - bottom + 0.5);
+    }
+    // The inputs moved with the canvas: each lies where its field is drawn.
+    EXPECT_EQ(app().inputAttribute("Usuario", "placeholder"), "Usuario");
+    EXPECT_EQ(app().inputAttribute("Contraseña", "type"), "password");
+    app().snap("login-with-notch");
+
     const double x = device.width / 2.0, y = device.height * 0.8;  // under the form, on the screen itself
     app().finger().hold(x, y, 900);
     app().finger().doubleTap(x, y);
@@ -343,23 +356,6 @@ TEST_P(WebJourney, LongPressDoubleTapPinchAndDragsLeaveThePageAlone) {
     EXPECT_EQ(app().screen(), "ScreenLogin") << "none of it was a tap on anything";
     EXPECT_EQ(app().alertText(), "");
     app().snap("after-gestures");
-}
-
-TEST_P(WebJourney, TheContentStaysInsideTheSafeArea) {
-    const double top = 47, bottom = 34;
-    app().page().send("Emulation.setSafeAreaInsetsOverride", {{"insets", {{"top", top}, {"bottom", bottom}}}});
-    app().open();
-    ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
-    const auto& device = GetParam();
-    for (const auto& s : app().shown()) {
-        SCOPED_TRACE(s.name);
-        EXPECT_GE(s.y, top - 0.5);
-        EXPECT_LE(s.y + s.height, device.height - bottom + 0.5);
-    }
-    // The inputs moved with the canvas: each lies where its field is drawn.
-    EXPECT_EQ(app().inputAttribute("Usuario", "placeholder"), "Usuario");
-    EXPECT_EQ(app().inputAttribute("Contraseña", "type"), "password");
-    app().snap("login-with-notch");
 }
 
 }  // namespace
