@@ -40,10 +40,14 @@ constexpr int kRows = 1000;
 // notes when the first frame is painted once the intro is built (on the bare page: its first frame).
 constexpr const char* kProbe = R"((() => {
   const probe = window.__telvaBench = {ready: location.pathname.endsWith('bare.html'), visibleAt: null,
-                                       frames: [], recording: false, lastFrame: 0};
+                                       frames: [], recording: false, lastFrame: 0, firstLine: null, introAt: null};
   const log = console.log;
   console.log = function(...args) {
-    if (!probe.ready && String(args[0]).startsWith('FILE: intro')) probe.ready = true;
+    if (probe.firstLine === null) probe.firstLine = performance.now();  // main() runs: the module is up
+    if (!probe.ready && String(args[0]).startsWith('FILE: intro')) {
+      probe.ready = true;
+      probe.introAt = performance.now();
+    }
     return log.apply(this, args);
   };
   const raf = window.requestAnimationFrame.bind(window);
@@ -109,6 +113,8 @@ std::size_t gzipSize(const std::string& bytes) {
 }
 
 struct Figures {
+    // The app's load by step (ms from navigation start): module fetched, main's first line, intro built.
+    std::vector<double> wasmFetched, firstLine, introBuilt;
     std::vector<double> appLoad, bareLoad, slideFrames, scrollFrames, floorFrames;
     std::size_t codeRaw = 0, codeGzip = 0, shellRaw = 0, shellGzip = 0;
 };
@@ -131,6 +137,12 @@ void measureLoads(web::WebApp& app, int rounds, Figures& figures) {
     for (int i = 0; i < rounds; ++i) {
         figures.bareLoad.push_back(loadOnce(page, app.url() + "bare.html"));
         figures.appLoad.push_back(loadOnce(page, app.url()));
+        const auto steps = page.evaluate(
+            "[(performance.getEntriesByType('resource').find((e) => e.name.endsWith('telva.wasm')) || {}).responseEnd || 0,"
+            " window.__telvaBench.firstLine, window.__telvaBench.introAt]");
+        figures.wasmFetched.push_back(steps[0].get<double>());
+        figures.firstLine.push_back(steps[1].get<double>());
+        figures.introBuilt.push_back(steps[2].get<double>());
     }
     page.send("Network.setCacheDisabled", {{"cacheDisabled", false}});
     page.send("Network.setBypassServiceWorker", {{"bypass", false}});
@@ -252,6 +264,9 @@ void printTable(const Figures& f) {
                 f.slideFrames.size(), slide, percentile(f.slideFrames, 0.5), floor, slide / floor, yes(slide < 8));
     std::printf("| frame p99, momentum scroll of %d rows (%zu frames) | %.2f ms (p50 %.2f) | %.2f ms | %.1f× | < 8 ms | %s |\n",
                 kRows, f.scrollFrames.size(), scroll, percentile(f.scrollFrames, 0.5), floor, scroll / floor, yes(scroll < 8));
+    std::printf("\nThe app's load by step (medians, ms from navigation start): telva.wasm fetched %.0f, main's first "
+                "line %.0f, intro built %.0f, first intro frame painted %.0f.\n\n",
+                median(f.wasmFetched), median(f.firstLine), median(f.introBuilt), app);
     std::printf("| shell transfer: html + js + wasm | %.0f KiB gzip (%.0f KiB raw) | — | — | reported | — |\n",
                 double(f.codeGzip) / 1024, double(f.codeRaw) / 1024);
     std::printf("| shell transfer: everything the service worker keeps | %.0f KiB gzip (%.0f KiB raw) | — | — | reported | — |\n",
