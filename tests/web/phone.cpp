@@ -71,13 +71,18 @@ void Finger::tap(double x, double y) {
     touch("touchEnd", x, y);
 }
 
-void Finger::drag(double fromX, double fromY, double toX, double toY, int steps, double stepMs) {
+void Finger::drag(double fromX, double fromY, double toX, double toY, int steps, double stepMs, double holdMs) {
     clock_ = std::max(clock_, nowSeconds());
     touch("touchStart", fromX, fromY);
     for (int i = 1; i <= steps; ++i) {
         clock_ += stepMs / 1000;
         const double t = double(i) / steps;
         touch("touchMove", fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+    }
+    if (holdMs > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(holdMs));
+        clock_ = std::max(clock_ + holdMs / 1000, nowSeconds());
+        touch("touchMove", toX, toY);  // still there: the speed the app measures falls to nothing
     }
     touch("touchEnd", toX, toY);
 }

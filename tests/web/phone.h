@@ -39,8 +39,10 @@ public:
     explicit Finger(Page& page);
 
     void tap(double x, double y);
-    // From one point to another in `steps` moves `stepMs` apart, then lifted at once: a flick.
-    void drag(double fromX, double fromY, double toX, double toY, int steps = 8, double stepMs = 16);
+    // From one point to another in `steps` moves `stepMs` apart, then lifted: at once (a flick), or after
+    // `holdMs` of real time standing still (the app times touches by its own clock).
+    void drag(double fromX, double fromY, double toX, double toY, int steps = 8, double stepMs = 16,
+              double holdMs = 0);
     // Pressed for `ms` without moving, then lifted.
     void hold(double x, double y, double ms);
     void doubleTap(double x, double y);
