@@ -68,6 +68,17 @@ protected:
         return false;
     }
 
+    // The checkboxes shown, once at least `count` are (their sheet may still be loading).
+    std::vector<Shown> checkboxesOnceShown(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        auto boxes = checkboxes();
+        while (boxes.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            boxes = checkboxes();
+        }
+        return boxes;
+    }
+
     std::vector<Shown> checkboxes() {
         std::vector<Shown> out;
         for (const auto& s : app().shown()) {
@@ -183,7 +194,7 @@ TEST_P(WebJourney, TeacherEntersAGradeAndAnAttendanceThatReachTheServiceAndStay)
     ASSERT_TRUE(app().waitForScreen("asi_docente"));
     ASSERT_TRUE(app().tapImage("images/rowArrow.png", true));
     ASSERT_TRUE(app().waitForScreen("asi_docente2"));
-    auto boxes = checkboxes();
+    auto boxes = checkboxesOnceShown(3);
     ASSERT_GE(boxes.size(), 3u) << app().describe();
     EXPECT_FALSE(checkedAt(boxes[0])) << "nobody marked yet";
     app().snap("attendance");
@@ -205,7 +216,7 @@ TEST_P(WebJourney, TeacherEntersAGradeAndAnAttendanceThatReachTheServiceAndStay)
     ASSERT_TRUE(app().waitForScreen("asi_docente"));
     ASSERT_TRUE(app().tapImage("images/rowArrow.png", true));
     ASSERT_TRUE(app().waitForScreen("asi_docente2"));
-    boxes = checkboxes();
+    boxes = checkboxesOnceShown(3);
     ASSERT_GE(boxes.size(), 3u);
     EXPECT_TRUE(turnsChecked(0)) << "the mark came back from the service";
     EXPECT_FALSE(checkedAt(checkboxes()[1]));
