@@ -15,6 +15,7 @@ packages=(
   libturbojpeg0-dev
   file lintian appstream desktop-file-utils x11-utils
   libxcb1-dev libxcb-damage0-dev
+  at-spi2-core dbus-daemon python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
 
 missing=()

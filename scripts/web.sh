@@ -32,6 +32,9 @@ mkdir -p "$out/resources" "$out/fonts"
 (cd "build/$host/resources" && find . -type f \( -name '*.png' -o -name '*.jpg' -o -name images.json \) \
    ! -name contact-sheet.png -print0 | xargs -0 cp --parents -t "$root/$out/resources")
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$out/fonts/"
+# The installable shell: the manifest, then (last, as it hashes every file) the service worker.
+cp src/platform/web/shell/manifest.webmanifest "$out/"
+cmake -DWEB_DIR="$out" -DTEMPLATE=src/platform/web/shell/sw.js.in -P src/platform/web/shell/shell.cmake >/dev/null
 
 size() { stat -c %s "$@" | awk '{s += $1} END {print s}'; }
 gz() { cat "$@" | gzip -9 | wc -c; }

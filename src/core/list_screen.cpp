@@ -176,6 +176,7 @@ void ListScreen::drawRowLines(platform::Group& content, double width, double hei
                               const std::vector<std::string>& lines, const RowOptions& options) const {
     double left = m::kRowPaddingX;
     double right = width - m::kRowPaddingX;
+    if (!options.note.empty()) content.semantics().note = options.note;
     if (!options.strip.empty()) {
         content.add(std::make_unique<platform::Image>(options.strip, kStripWidth, height));
         left += kStripWidth + kStripGap;

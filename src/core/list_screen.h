@@ -60,6 +60,8 @@ struct RowOptions {
     std::optional<platform::Color> firstColour{};  // colour of the first line (wins over firstInAppColour)
     std::optional<platform::Color> colour{};       // colour of the other lines (and of the first unless set above)
     std::size_t boldLines = 1;      // how many lines from the top are bold
+    // Read by assistive tools after the lines: what only a colour or the strip shows.
+    std::string note{};
 };
 
 class ListScreen : public ScreenBase {

@@ -50,6 +50,7 @@ platform::ImageButton& ScreenBase::addBackButton(std::string target, Json params
     const RectF area = visible();
     auto& button = root().add(
         std::make_unique<platform::ImageButton>(std::string(kBackImage), std::string(kBackImagePressed)));
+    button.setLabel("Volver");
     button.setAnchor(0.5, 0.5);
     button.setPosition(area.x + kHeaderButtonInset + kHeaderButtonSize / 2, area.y + kHeaderHeight / 2);
     button.onTap = [this, target = std::move(target), params = std::move(params), transition] {
@@ -72,6 +73,7 @@ platform::ImageButton& ScreenBase::addMenuButton(std::string target, platform::T
     const RectF area = visible();
     if (pressed.empty()) pressed = std::string(kMenuImage);
     auto& button = root().add(std::make_unique<platform::ImageButton>(std::string(kMenuImage), std::move(pressed)));
+    button.setLabel("Menú");
     button.setAnchor(0.5, 0.5);
     button.setPosition(area.x + area.width - kHeaderButtonInset - kHeaderButtonSize / 2, area.y + kHeaderHeight / 2);
     button.onTap = [this, target = std::move(target), transition] { open(target, transition); };

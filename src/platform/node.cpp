@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 long gLiveNodes = 0;
+std::uint64_t gNextNodeId = 1;
 
 // Used only while a text is not on a stage; the same proportions as the
 // simulated metrics, so sizes taken before attaching are close.
@@ -35,7 +36,7 @@ long Stage::liveNodes() { return gLiveNodes; }
 
 // ---- construction -------------------------------------------------------------
 
-Node::Node(NodeKind kind) : kind_(kind) { ++gLiveNodes; }
+Node::Node(NodeKind kind) : kind_(kind), id_(gNextNodeId++) { ++gLiveNodes; }
 
 Node::~Node() {
     // Animations first: they hold frame callbacks that point at this node.

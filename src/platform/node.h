@@ -4,6 +4,7 @@
 // takes ownership and returns a reference that stays valid until the child is
 // removed or the parent dies. Later children are drawn on top of earlier ones.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,15 @@ enum class NodeKind { Group, Rect, Image, Text, Line, TextField };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// What a screen tells assistive tools beyond what the node kind says
+// (platform/semantics.h derives the rest).
+struct SemanticHints {
+    std::string label{};  // the name to read instead of the default ("Volver" for the back arrow)
+    std::string note{};   // read after a row's lines, for what only a colour shows ("registro cerrado")
+    bool hidden = false;  // decoration: left out with its subtree
+    bool greyed = false;  // shown as disabled although it still takes touches
+};
+
 struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Point pos;    // content units
@@ -38,6 +48,7 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     [[nodiscard]] NodeKind kind() const { return kind_; }
+    [[nodiscard]] std::uint64_t id() const { return id_; }  // unique in the process, never reused
 
     // ---- tree
     template <class T>
@@ -86,6 +97,11 @@ public:
     void setName(std::string name) { name_ = std::move(name); }  // for tests and logs
     [[nodiscard]] const std::string& name() const { return name_; }
 
+    // ---- semantics for assistive tools
+    [[nodiscard]] SemanticHints& semantics() { return hints_; }
+    [[nodiscard]] const SemanticHints& semantics() const { return hints_; }
+    void setLabel(std::string label) { hints_.label = std::move(label); }
+
     // ---- input: the handler returns true when it consumed the touch; the node
     // that consumes Began receives the rest of that touch. Touch positions are
     // on the stage (use fromStage for the own box).
@@ -125,6 +141,7 @@ private:
     [[nodiscard]] Point toParent(Point local) const;
 
     NodeKind kind_;
+    std::uint64_t id_;
     Node* parent_ = nullptr;
     Stage* stage_ = nullptr;  // set only on the stage's root
     Stage* capturedBy_ = nullptr;  // the stage routing a touch to this node, so it can forget us
@@ -135,6 +152,7 @@ private:
     Size size_;
     bool visible_ = true, clip_ = false, hitEnabled_ = true, actionable_ = false;
     std::string name_;
+    SemanticHints hints_;
 };
 
 // A plain container; its size is what setSize gave (0 × 0 by default).

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-DemoProcess::DemoProcess(std::string dbPath, bool reset) {
+DemoProcess::DemoProcess(std::string dbPath, bool reset, std::vector<std::string> extraArgs) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -21,6 +21,7 @@ DemoProcess::DemoProcess(std::string dbPath, bool reset) {
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::vector<std::string> args = {TELVA_DEMO_BINARY, "--port", "0", "--db", std::move(dbPath)};
     if (reset) args.emplace_back("--reset");
+    for (auto& arg : extraArgs) args.push_back(std::move(arg));
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

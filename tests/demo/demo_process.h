@@ -5,12 +5,13 @@
 #include <thread>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 // Runs the real telva-demo-service binary in a child process on a free port and stops it again. The
 // port is read from the "listening on 127.0.0.1:<port>" line, so a test never sleeps to wait for it.
 class DemoProcess {
 public:
-    DemoProcess(std::string dbPath, bool reset = false);
+    DemoProcess(std::string dbPath, bool reset = false, std::vector<std::string> extraArgs = {});
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

@@ -386,4 +386,23 @@ std::string Sim::dump() {
     return os.str();
 }
 
+// ---- semantics ---------------------------------------------------------------------------
+
+platform::SemanticsNode Sim::semantics() { return platform::buildSemantics(stage_, "TELVA"); }
+
+std::optional<platform::SemanticsNode> Sim::accessible(std::string_view name) {
+    const auto root = semantics();
+    if (const auto* found = root.findByName(name)) return *found;
+    ADD_FAILURE() << "no accessible node named \"" << name << "\" in\n" << platform::dumpSemantics(root);
+    return std::nullopt;
+}
+
+bool Sim::act(std::string_view name, platform::Action action, std::string_view text) {
+    const auto node = accessible(name);
+    if (!node) return false;
+    const bool done = platform::perform(stage_, clock, node->id, action, text);
+    settle();
+    return done;
+}
+
 }  // namespace sim

@@ -25,6 +25,7 @@
 #include "platform/node.h"
 #include "platform/runtime.h"
 #include "platform/screen_manager.h"
+#include "platform/semantics.h"
 #include "platform/services.h"
 #include "platform/stage.h"
 #include "sim/sim_http.h"
@@ -128,6 +129,13 @@ public:
     [[nodiscard]] FieldDriver field(std::string_view placeholderOrName);
     [[nodiscard]] std::vector<platform::TextField*> fields();
     [[nodiscard]] std::string dump();  // the visible tree, one line per node, indented
+
+    // ---- what an assistive tool reads, and its actions. `accessible` finds
+    // the first node of that name (depth first); a test failure, listing the
+    // tree, and null when there is none. `act` runs the action and settles.
+    [[nodiscard]] platform::SemanticsNode semantics();
+    [[nodiscard]] std::optional<platform::SemanticsNode> accessible(std::string_view name);
+    bool act(std::string_view name, platform::Action action, std::string_view text = {});
 
 private:
     struct Visible {

@@ -190,10 +190,11 @@ std::unique_ptr<Page> Browser::newPage() {
     return page;
 }
 
-std::string Browser::console(const std::string& session) const {
+std::string Browser::console(const std::string& session, std::size_t from) const {
     std::lock_guard lock(mutex_);
     std::string lines;
-    for (const auto& event : events_) {
+    for (std::size_t i = from; i < events_.size(); ++i) {
+        const auto& event = events_[i];
         if (event.value("sessionId", "") != session) continue;
         const auto method = event.value("method", "");
         const auto& params = event["params"];
@@ -281,6 +282,6 @@ Json Page::fullAxTree() {
     return send("Accessibility.getFullAXTree")["nodes"];
 }
 
-std::string Page::console() const { return browser_.console(sessionId_); }
+std::string Page::console(std::size_t from) const { return browser_.console(sessionId_, from); }
 
 }  // namespace web

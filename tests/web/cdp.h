@@ -52,7 +52,8 @@ public:
     // ---- what a user or a screen reader gets
     void screenshot(const std::filesystem::path& file);
     Json fullAxTree();  // Accessibility.getFullAXTree's nodes
-    [[nodiscard]] std::string console() const;  // what the page printed and threw, one line each
+    // What the page printed and threw, one line each (from an event mark on).
+    [[nodiscard]] std::string console(std::size_t from = 0) const;
 
 private:
     Browser& browser_;
@@ -77,7 +78,7 @@ public:
 
     // A new tab on about:blank, its page and runtime domains enabled.
     std::unique_ptr<Page> newPage();
-    [[nodiscard]] std::string console(const std::string& session) const;
+    [[nodiscard]] std::string console(const std::string& session, std::size_t from = 0) const;
     [[nodiscard]] const std::filesystem::path& profile() const { return profile_; }
 
 private:

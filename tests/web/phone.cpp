@@ -56,11 +56,11 @@ Letterbox Letterbox::of(const Device& device) {
     return box;
 }
 
-Finger::Finger(Page& page, const Device& device) : page_(page), box_(Letterbox::of(device)), clock_(nowSeconds()) {}
+Finger::Finger(Page& page) : page_(page), clock_(nowSeconds()) {}
 
 void Finger::touch(const std::string& type, double x, double y) {
     Json points = Json::array();
-    if (type != "touchEnd") points.push_back({{"x", box_.x(x)}, {"y", box_.y(y)}, {"radiusX", 4}, {"radiusY", 4}, {"id", 1}});
+    if (type != "touchEnd") points.push_back({{"x", x}, {"y", y}, {"radiusX", 4}, {"radiusY", 4}, {"id", 1}});
     page_.send("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}, {"timestamp", clock_}});
 }
 
@@ -71,13 +71,18 @@ void Finger::tap(double x, double y) {
     touch("touchEnd", x, y);
 }
 
-void Finger::drag(double fromX, double fromY, double toX, double toY, int steps, double stepMs) {
+void Finger::drag(double fromX, double fromY, double toX, double toY, int steps, double stepMs, double holdMs) {
     clock_ = std::max(clock_, nowSeconds());
     touch("touchStart", fromX, fromY);
     for (int i = 1; i <= steps; ++i) {
         clock_ += stepMs / 1000;
         const double t = double(i) / steps;
         touch("touchMove", fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+    }
+    if (holdMs > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(holdMs));
+        clock_ = std::max(clock_ + holdMs / 1000, nowSeconds());
+        touch("touchMove", toX, toY);  // still there: the speed the app measures falls to nothing
     }
     touch("touchEnd", toX, toY);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "web/cdp.h"
@@ -18,6 +19,7 @@ struct Device {
     [[nodiscard]] static Device phone();   // 390 × 844 at 3×
     [[nodiscard]] static Device tablet();  // 768 × 1024 at 2×
 };
+inline void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
 
 // Applies the device to the page: metrics, touch, user agent (with its client-hint metadata).
 void emulate(Page& page, const Device& device);
@@ -30,15 +32,17 @@ struct Letterbox {
     [[nodiscard]] double y(double contentY) const { return top + contentY * scale; }
 };
 
-// A finger on the page, in content units. Every event carries its own time stamp, so a drag's speed (and
+// A finger on the page, in CSS pixels (Letterbox turns content units into them). Every event carries its own time stamp, so a drag's speed (and
 // with it the momentum the app gives a list) is the same however fast the machine runs the test.
 class Finger {
 public:
-    Finger(Page& page, const Device& device);
+    explicit Finger(Page& page);
 
     void tap(double x, double y);
-    // From one point to another in `steps` moves `stepMs` apart, then lifted at once: a flick.
-    void drag(double fromX, double fromY, double toX, double toY, int steps = 8, double stepMs = 16);
+    // From one point to another in `steps` moves `stepMs` apart, then lifted: at once (a flick), or after
+    // `holdMs` of real time standing still (the app times touches by its own clock).
+    void drag(double fromX, double fromY, double toX, double toY, int steps = 8, double stepMs = 16,
+              double holdMs = 0);
     // Pressed for `ms` without moving, then lifted.
     void hold(double x, double y, double ms);
     void doubleTap(double x, double y);
@@ -46,7 +50,6 @@ public:
 private:
     void touch(const std::string& type, double x, double y);
     Page& page_;
-    Letterbox box_;
     double clock_;  // seconds since the epoch, the protocol's unit for touch time stamps
 };
 

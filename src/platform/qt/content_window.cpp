@@ -67,7 +67,8 @@ std::optional<InputKey> inputKey(const QKeyEvent& event, bool inField) {
 
 ContentWindow::ContentWindow(Stage& stage, EventClock& clock, const ImageCache& images, const FontMetrics& metrics,
                              KeyInput& input)
-    : stage_(stage), clock_(clock), input_(input), painter_(images, metrics), fields_(*this, stage, clock, metrics) {
+    : stage_(stage), clock_(clock), input_(input), painter_(images, metrics), fields_(*this, stage, clock, metrics),
+      accessible_(*this, stage, clock.runtime(), clock, fields_) {
     setWindowTitle(QStringLiteral("TELVA"));
     setMinimumSize(kMinimumSize);
     fields_.onKey = [this](QKeyEvent& event) { return key(event, true); };
@@ -111,6 +112,7 @@ void ContentWindow::requestFrame() {
             // Editors move before the paint so they land with the frame that
             // moved their fields.
             fields_.sync(transform());
+            accessible_.sync();
             update();
         },
         Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 
 #include "platform/key_input.h"
 #include "platform/node.h"
+#include "platform/qt/accessible_tree.h"
 #include "platform/qt/content_transform.h"
 #include "platform/qt/desktop_device.h"
 #include "platform/qt/field_overlays.h"
@@ -44,6 +45,7 @@ public:
     void requestFrame();
     [[nodiscard]] long framesPainted() const { return framesPainted_; }
     [[nodiscard]] FieldOverlays& fields() { return fields_; }
+    [[nodiscard]] AccessibleTree& accessible() { return accessible_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -69,6 +71,7 @@ private:
     KeyInput& input_;
     StagePainter painter_;
     FieldOverlays fields_;
+    AccessibleTree accessible_;  // after the editors it names
     bool touching_ = false;  // a press that began inside the content area is under way
     bool framePending_ = false;
     long framesPainted_ = 0;

@@ -24,6 +24,7 @@ public:
 
     [[nodiscard]] Millis elapsed() const;  // since construction, monotonic
     [[nodiscard]] Millis now() const;      // the runtime's clock
+    [[nodiscard]] Runtime& runtime() const { return runtime_; }
     // Advances the runtime to now, firing what fell due. Re-entrant calls
     // (a timer callback that ends up here again) are ignored.
     void sync();

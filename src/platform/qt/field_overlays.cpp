@@ -143,7 +143,10 @@ std::unique_ptr<FieldOverlays::Entry> FieldOverlays::makeEntry(const TextField* 
     palette.setColor(QPalette::Base, Qt::transparent);
     editor.setPalette(palette);
     editor.setAutoFillBackground(false);
-    QObject::connect(&editor, &QLineEdit::textEdited, [this, field](const QString& text) {
+    // Every change but our own copy of the node's text is the user's: typed,
+    // pasted, or set by an assistive tool through the editor's accessibility.
+    QObject::connect(&editor, &QLineEdit::textChanged, [this, field](const QString& text) {
+        if (applying_) return;
         report(field, [utf8 = text.toStdString()](TextField& f) { f.userEdited(utf8); });
     });
     QObject::connect(&editor, &QLineEdit::returnPressed,
@@ -158,7 +161,11 @@ std::unique_ptr<FieldOverlays::Entry> FieldOverlays::makeEntry(const TextField* 
 void FieldOverlays::update(Entry& entry, TextField& field, const ContentTransform& transform) {
     FieldEditor& editor = *entry.editor;
     const auto text = QString::fromStdString(field.text());
-    if (editor.text() != text) editor.setText(text);  // programmatic: the editor emits no textEdited
+    if (editor.text() != text) {
+        applying_ = true;
+        editor.setText(text);
+        applying_ = false;
+    }
     const auto placeholder = QString::fromStdString(field.placeholder());
     if (editor.placeholderText() != placeholder) editor.setPlaceholderText(placeholder);
     editor.setEchoMode(field.masked() ? QLineEdit::Password : QLineEdit::Normal);
@@ -203,8 +210,10 @@ void FieldOverlays::place(FieldEditor& editor, const TextField& field, const Con
     if (!editor.isVisible()) editor.show();
 }
 
-QWidget* FieldOverlays::editorFor(const TextField& field) const {
-    const auto it = editors_.find(&field);
+QWidget* FieldOverlays::editorFor(const TextField& field) const { return editorAt(&field); }
+
+QWidget* FieldOverlays::editorAt(const TextField* field) const {
+    const auto it = editors_.find(field);
     return it == editors_.end() ? nullptr : it->second->editor.get();
 }
 

@@ -47,6 +47,9 @@ public:
 
     // ---- for tests
     [[nodiscard]] QWidget* editorFor(const TextField& field) const;
+    // The editor kept for `field`, matched by address only: the node may be
+    // gone since the last sync.
+    [[nodiscard]] QWidget* editorAt(const TextField* field) const;
     [[nodiscard]] std::size_t editorCount() const { return editors_.size(); }
 
 private:
@@ -67,6 +70,7 @@ private:
     // Events raised while syncing (hiding a focused editor drops its focus)
     // wait until the sync is over: a handler may change the tree.
     bool syncing_ = false;
+    bool applying_ = false;  // copying a node's text into its editor: not a user edit
     std::vector<std::function<void()>> deferred_;
 };
 

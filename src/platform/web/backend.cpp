@@ -187,7 +187,11 @@ char* telva_probe(void* p) {
 void telva_on_back(void* p) {
     Parts& all = parts(p);
     all.clock.sync();
-    (void)all.keys.dispatch(platform::Key::Back);
+    // Without a handler (a run that signed straight in skips the intro, which installs the only one) the
+    // browser's back is a page's back: a step back, the screen's back button, as the desktop's back keys.
+    if (all.keys.dispatch(platform::Key::Back)) return;
+    (void)all.page.key(platform::InputKey::Back, true);
+    (void)all.page.key(platform::InputKey::Back, false);
 }
 
 }  // extern "C"

@@ -38,6 +38,25 @@ mergeInto(LibraryManager.library, {
     },
     wake: function() { if (!TelvaWeb.exiting) _telva_on_wake(TelvaWeb.backend); },
     // An image's pixels arrived: the frames that drew nothing for it draw again.
+    // The safe area's insets, from an element padded by env(safe-area-inset-*) (index.html).
+    safeInsets: function() {
+      var probe = document.getElementById('telva-safe');
+      var style = probe ? getComputedStyle(probe) : null;
+      var px = function(side) { return style ? parseFloat(style['padding' + side]) || 0 : 0; };
+      return {left: px('Left'), top: px('Top'), right: px('Right'), bottom: px('Bottom')};
+    },
+    // Puts the layers at the safe area's corner of what the user sees: when an on-screen keyboard pans
+    // the visual viewport, they follow it instead of sliding away with the page.
+    place: function() {
+      var inset = TelvaWeb.safeInsets(), vv = window.visualViewport;
+      var x = inset.left + (vv ? vv.offsetLeft : 0), y = inset.top + (vv ? vv.offsetTop : 0);
+      ['telva-canvas', 'telva-fields'].forEach(function(id) {
+        var layer = document.getElementById(id);
+        if (!layer) return;
+        if (layer.style.left !== x + 'px') layer.style.left = x + 'px';
+        if (layer.style.top !== y + 'px') layer.style.top = y + 'px';
+      });
+    },
     wakeDirty: function() { if (!TelvaWeb.exiting && TelvaWeb.backend) _telva_on_image(TelvaWeb.backend); },
   },
 
@@ -53,7 +72,10 @@ mergeInto(LibraryManager.library, {
     var resize = function() { if (!TelvaWeb.exiting) _telva_on_resize(TelvaWeb.backend); };
     window.addEventListener('resize', resize);
     window.addEventListener('orientationchange', resize);
-    if (window.visualViewport) window.visualViewport.addEventListener('resize', resize);
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', resize);
+      window.visualViewport.addEventListener('scroll', function() { TelvaWeb.place(); });
+    }
     // Pointer events: one touch at a time, as the view tree expects.
     var canvas = TelvaWeb.canvas, active = null;
     var send = function(phase, e) {
@@ -133,9 +155,12 @@ mergeInto(LibraryManager.library, {
 
   telva_view_size__deps: ['$TelvaWeb'],
   telva_view_size: function(out) {
-    // CSS pixels of the page and the device pixel ratio.
-    HEAPF64[out >> 3] = window.innerWidth;
-    HEAPF64[(out >> 3) + 1] = window.innerHeight;
+    // CSS pixels of the page's safe area (inside a notch, rounded corners and the home bar) and the
+    // device pixel ratio; the canvas, its inputs and the accessibility mirror are placed over it.
+    var inset = TelvaWeb.safeInsets();
+    TelvaWeb.place();
+    HEAPF64[out >> 3] = Math.max(1, window.innerWidth - inset.left - inset.right);
+    HEAPF64[(out >> 3) + 1] = Math.max(1, window.innerHeight - inset.top - inset.bottom);
     HEAPF64[(out >> 3) + 2] = window.devicePixelRatio || 1;
   },
 

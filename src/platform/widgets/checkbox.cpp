@@ -40,7 +40,11 @@ void Checkbox::settle() {
     incoming_ = nullptr;
 }
 
-void Checkbox::setEnabled(bool enabled) { enabled_ = enabled; }
+void Checkbox::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    markDirty();  // nothing to repaint, but assistive tools read it
+}
 
 Size Checkbox::size() const { return explicitSize_ ? Group::size() : image_->size(); }
 

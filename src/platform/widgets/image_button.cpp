@@ -14,8 +14,10 @@ ImageButton::ImageButton(std::string defaultImage, std::string pressedImage, dou
 }
 
 void ImageButton::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
     enabled_ = enabled;
     if (!enabled) setPressed(false);
+    markDirty();  // nothing to repaint, but assistive tools read it
 }
 
 void ImageButton::setImages(std::string defaultImage, std::string pressedImage) {

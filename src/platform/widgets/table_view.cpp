@@ -74,6 +74,8 @@ void TableView::clear() {
 
 bool TableView::realised(std::size_t index) const { return index < rows_.size() && rows_[index]; }
 
+const Node* TableView::realisedRow(std::size_t index) const { return realised(index) ? rows_[index] : nullptr; }
+
 Group& TableView::rowContent(std::size_t index) { return *realise(index).content; }
 
 RectF TableView::rowFrame(std::size_t index) const {

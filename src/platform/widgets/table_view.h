@@ -68,6 +68,10 @@ public:
     [[nodiscard]] bool scrolling() const { return scroller_.moving(); }
     [[nodiscard]] Scroller& scroller() { return scroller_; }
 
+    // ---- for assistive tools
+    [[nodiscard]] const Node* realisedRow(std::size_t index) const;  // the row's node; null until realised
+    [[nodiscard]] bool isSection(std::size_t index) const { return specs_[index].section; }
+
     // ---- introspection (tests)
     [[nodiscard]] long pinnedSection() const { return pinned_; }  // -1: none
     [[nodiscard]] long highlightedRow() const { return highlighted_; }

@@ -18,7 +18,7 @@
 
 namespace screens::access {
 
-inline constexpr platform::Color kPlaceholderGrey = platform::Color::rgb(175, 175, 175);
+inline constexpr platform::Color kPlaceholderGrey = platform::Color::rgb(118, 118, 118);  // 4.5:1 on white
 inline constexpr platform::Color kUnderlineGrey = platform::Color::rgb(205, 205, 205);
 inline constexpr platform::Color kMessageRed = platform::Color::rgb(200, 20, 20);
 inline constexpr platform::Millis kLiftDuration{200};

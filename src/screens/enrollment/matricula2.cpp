@@ -38,6 +38,7 @@ constexpr std::string_view kErrors = "errors", kForm = "form";
 constexpr double kCourseRowHeight = 170;  // a name of two lines and three detail lines
 constexpr std::string_view kInfoImage = "images/info.png";
 constexpr std::string_view kCloseImage = "images/cer_matricula.png";
+constexpr std::string_view kTakenNote = "inscrita";  // what the app colour of the name says
 
 class Matricula2 final : public core::ListScreen {
 public:
@@ -90,7 +91,8 @@ private:
                 "Pensum: " + text(r, kCodPensum) + " / " + "Cod. periodo: " + text(r, kCodPeriodo)},
                {.opens = opens(r),
                 .wrapFirst = true,
-                .firstColour = util::truthy(r, kIndMatTemporal) ? appColour() : m::kBlack});
+                .firstColour = util::truthy(r, kIndMatTemporal) ? appColour() : m::kBlack,
+                .note = util::truthy(r, kIndMatTemporal) ? std::string(kTakenNote) : std::string()});
     }
 
     // Only an explicit false closes a course: a missing flag leaves it open.
@@ -119,6 +121,7 @@ private:
     void addInfoButton() {
         const auto area = visible();
         auto& info = root().add(std::make_unique<platform::ImageButton>(std::string(kInfoImage), std::string(kInfoImage)));
+        info.setLabel("Información");
         info.setAnchor(0.5, 0.5);
         info.setPosition(area.x + area.width - core::kHeaderButtonInset - core::kHeaderButtonSize / 2,
                          area.y + core::kHeaderHeight / 2);

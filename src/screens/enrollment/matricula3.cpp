@@ -198,10 +198,12 @@ private:
     }
 
     void addMarker(platform::Group& content, std::string caption, double cx, double cy, std::function<void()> tap) {
+        const std::string name = caption;
         const double centre = placeCaption(content, std::move(caption), cx, cy, kMarkerSize);
         auto& added = content.add(std::make_unique<platform::ImageButton>(std::string(kMarkerImage),
                                                                           std::string(kMarkerImage), kMarkerSize,
                                                                           kMarkerSize));
+        added.setLabel(name);
         added.setAnchor(0.5, 0.5);
         added.setPosition(cx, centre);
         added.onTap = std::move(tap);
@@ -212,6 +214,7 @@ private:
         const double centre = placeCaption(content, "Inscribir?", cx, cy, kSwitchSize);
         auto& box = content.add(std::make_unique<platform::Checkbox>(
             std::string(kSwitchSheet), util::truthy(r, kIndMatTemporal), kSwitchSize, kSwitchSize));
+        box.setLabel("Inscribir?");
         box.setAnchor(0.5, 0.5);
         box.setPosition(cx, centre);
         box.onChange = [this, r](bool on) { registration(r, on); };

@@ -44,6 +44,7 @@ void ChoicePanel::addTitle() {
         return true;
     };
     auto& arrow = panel_->add(std::make_unique<platform::ImageButton>(std::string(menuLook::kBackArrow), ""));
+    arrow.setLabel("Volver");
     arrow.setAnchor(0, 0.5);
     arrow.setPosition(kArrowX, kTitleHeight / 2);
     arrow.onTap = [this] {

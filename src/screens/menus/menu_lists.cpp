@@ -110,6 +110,7 @@ void MenuShell::addSecondLevel() {
     profileCaption_ = &caption(look::kProfileCaption);
     periodCaption_ = &caption(look::kPeriodCaption);
     secondArrow_ = &secondLevel_->add(std::make_unique<platform::ImageButton>(std::string(look::kBackArrow), ""));
+    secondArrow_->setLabel("Volver");
     secondArrow_->setAnchor(0, 0.5);
     secondArrow_->setPosition(kArrowX, look::kCaptionHeight / 2);
     secondArrow_->onTap = [this] { backToFirstLevel(); };

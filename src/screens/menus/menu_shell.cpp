@@ -101,6 +101,7 @@ void MenuShell::addFooterTexts(platform::Group& home, double footerTop) {
 void MenuShell::addMenuControl(platform::Group& home) {
     auto& button = home.add(std::make_unique<platform::ImageButton>(std::string(look::kMenuControl),
                                                                     std::string(look::kMenuControlPressed)));
+    button.setLabel("Menú");
     button.setPosition(visible_.x + core::kHeaderButtonInset,
                        visible_.y + (core::kHeaderHeight - core::kHeaderButtonSize) / 2);
     menuControl_ = &button;

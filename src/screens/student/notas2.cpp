@@ -22,6 +22,17 @@ constexpr double kCourseRowHeight = 140;  // the height of the status strips
 
 // The strip of a course: the first rule that holds wins. The codes are
 // compared as numbers only; a missing field matches none of them.
+// What each strip stands for, as the legend names it.
+std::string_view stripNote(std::string_view strip) {
+    constexpr std::pair<std::string_view, std::string_view> kNotes[] = {
+        {"images/aprobo2.png", "Cancelada"}, {"images/adicionada.png", "Adicionada"}, {"images/noaprobo2.png", "Sin pago"},
+        {"images/normal2.png", "Normal"},    {"images/sancionada.png", "Sancionada"}};
+    for (const auto& [file, note] : kNotes) {
+        if (file == strip) return note;
+    }
+    return {};
+}
+
 std::string statusStrip(const core::Json& r) {
     using core::util::field;
     const auto& operacion = field(r, kIndOperacion);
@@ -61,11 +72,12 @@ private:
 
     void row(const core::Json& r) override {
         using core::util::text;
+        const auto strip = statusStrip(r);
         addRow(r,
                {text(r, kNomMateriaE), "Grupo: " + text(r, kNumGrupo), text(r, kObsNota),
                 "Fecha matrícula: " + datePart(core::util::field(r, kFecMatricula)) + " / " +
                     "Cod. periodo: " + text(r, kCodPeriodo)},
-               {.firstInAppColour = true, .strip = statusStrip(r), .opens = true});
+               {.firstInAppColour = true, .strip = strip, .opens = true, .note = std::string(stripNote(strip))});
     }
 
     // A row of group "-1" stands for no group of its own: it opens nothing.

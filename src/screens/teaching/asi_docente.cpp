@@ -19,6 +19,7 @@ constexpr std::string_view kIdGrupo = "id_grupo", kIdHorario = "id_horario", kNo
                            kIndHabilitado = "ind_habilitado";
 
 constexpr platform::Color kClosedRed = platform::Color::rgb(200, 30, 30);
+constexpr std::string_view kClosedNote = "registro cerrado";  // what the red says
 constexpr double kClassRowHeight = 130;
 
 class AsiDocente final : public core::ListScreen {
@@ -48,9 +49,10 @@ private:
 
     void row(const core::Json& r) override {
         using core::util::text;
-        const auto colour = core::util::truthy(r, kIndHabilitado) ? teaching::kRowBlack : kClosedRed;
+        const bool open = core::util::truthy(r, kIndHabilitado);
+        const auto colour = open ? teaching::kRowBlack : kClosedRed;
         addRow(r, {text(r, kNomMateria), text(r, kNomTipSesion), text(r, kLimiteRegistro)},
-               {.opens = true, .firstColour = colour, .colour = colour});
+               {.opens = true, .firstColour = colour, .colour = colour, .note = open ? "" : std::string(kClosedNote)});
     }
 
     void tapped(const core::Json& r) override {

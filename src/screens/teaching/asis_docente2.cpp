@@ -28,7 +28,8 @@ constexpr std::string_view kCodUnidad = "cod_unidad", kCodPensum = "cod_pensum",
 
 constexpr std::string_view kSheet = "images/checkbox-custom.png";
 constexpr std::string_view kDisabledSheet = "images/checkbox-custom_Disabled.png";
-constexpr platform::Color kDisabledGrey = platform::Color::rgb(140, 140, 140);
+constexpr std::string_view kClosedNote = "no habilitada";  // what the grey says
+constexpr platform::Color kDisabledGrey = platform::Color::rgb(118, 118, 118);  // 4.5:1 on white, still plainly greyed
 constexpr double kClassRowHeight = 300;
 constexpr std::size_t kCheckLine = 3;  // the "Asistió?: " line, from 0
 
@@ -65,12 +66,14 @@ private:
         addCustomRow({.height = kClassRowHeight,
                       .build = [this, r, enabled, colour, lines = std::move(lines)](platform::Group& content,
                                                                                    double width) {
-                          const core::RowOptions look{.firstColour = colour, .colour = colour};
+                          const core::RowOptions look{.firstColour = colour, .colour = colour,
+                                                      .note = enabled ? std::string() : std::string(kClosedNote)};
                           drawRowLines(content, width, kClassRowHeight, lines, look);
                           const double y = kClassRowHeight / double(lines.size() + 1) * double(kCheckLine + 1);
                           auto& box = teaching::addRowCheckbox(content, std::string(enabled ? kSheet : kDisabledSheet),
                                                                core::util::truthy(r, kIndUtilizada),
                                                                width - m::kRowPaddingX, y);
+                          box.semantics().greyed = !enabled;
                           box.onChange = [this, r, enabled, &box](bool on) {
                               if (!enabled) return box.setOn(!on);  // springs back; nothing is sent
                               sendMark(r, on);

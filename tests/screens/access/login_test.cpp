@@ -117,6 +117,24 @@ TEST_F(LoginTest, SendsTheSignInWithTheUserNameWithoutSpaces) {
     EXPECT_EQ(session.pasUsuario, "s3 cr3t");
 }
 
+TEST_F(LoginTest, AScreenReaderReadsTheFieldsAndButtonsAndSignsInThroughThem) {
+    openLogin();
+    std::vector<std::string> read;
+    for (const auto& n : sim.semantics().children) read.push_back(std::string(platform::roleName(n.role)) + " " + n.name);
+    EXPECT_EQ(read, (std::vector<std::string>{"editable text Usuario", "password text Contraseña", "button Ingresar",
+                                              "button Cambiar clave", "button Olvidé mi clave"}));
+    ASSERT_TRUE(sim.act("Usuario", platform::Action::SetText, "ana"));
+    ASSERT_TRUE(sim.act("Contraseña", platform::Action::SetText, "clave-1"));
+    EXPECT_EQ(sim.accessible("Usuario")->value, "ana");
+    EXPECT_EQ(sim.accessible("Contraseña")->value, "") << "a password is never read out";
+    ASSERT_TRUE(sim.act("Ingresar", platform::Action::Press));
+    EXPECT_TRUE(sim.http.requests().empty()) << "the tap comes when the press ends";
+    sim.advance(long(platform::kAccessiblePressHold.count()));
+    ASSERT_EQ(loginRequests(), 1u);
+    EXPECT_EQ(sim.http.requests().front().url, std::string(kProjectUrl) + kLoginPath + "ana");
+    EXPECT_EQ(decodedBody(sim.http.requests().front())["password"], "clave-1");
+}
+
 TEST_F(LoginTest, UserNamesAreSentAsOnePercentEncodedPathSegment) {
     const struct {
         std::string typed, segment, inBody;

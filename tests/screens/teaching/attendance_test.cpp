@@ -294,6 +294,41 @@ TEST_F(AttendanceTest, TheLinkedCheckboxTurnsWithAShortCrossFade) {
     }
 }
 
+// ---- what an assistive tool reads and does
+
+TEST_F(AttendanceTest, AClosedClassSaysSoInItsNameNotOnlyInRed) {
+    openWith("asi_docente", kClasses, table(Json::array({classRow(true), with(classRow(false), {{"nom_materia", "Física I"}})})));
+    ASSERT_TRUE(sim.accessible("Cálculo Diferencial - Grupo 02, Teórica, Lunes 07:00 a 09:15"));
+    const auto closed = sim.accessible("Física I, Teórica, Lunes 07:00 a 09:15, registro cerrado");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->role, platform::Role::ListItem);
+    EXPECT_TRUE(closed->has(platform::Action::Press)) << "it still answers with its alert";
+    EXPECT_EQ(sim.accessible("Volver")->role, platform::Role::Button);
+    EXPECT_EQ(sim.accessible("Asistencia")->role, platform::Role::Image) << "the title image reads its caption";
+}
+
+TEST_F(AttendanceTest, CheckboxesAreNamedByTheirLabelsAndToggleAsATapWould) {
+    openStudents(Json::array({student(true, false, false)}));
+    const auto row = sim.accessible("Identificación: 20191020, Ana Pérez Gómez");
+    ASSERT_TRUE(row) << "the labels name the checkboxes, not the row again";
+    ASSERT_EQ(row->children.size(), 3u);
+    std::vector<std::pair<std::string, bool>> boxes;
+    for (const auto& b : row->children) boxes.emplace_back(b.name, b.states.checked);
+    // Named by the labels as written, without the ": " after them.
+    const auto name = [](const std::string& label) { return label.substr(0, label.size() - 2); };
+    EXPECT_EQ(boxes, (std::vector<std::pair<std::string, bool>>{
+                         {name(kAsistio), true}, {name(kLlegoTarde), false}, {"Excusa?", false}}));
+    EXPECT_EQ(row->children[0].role, platform::Role::CheckBox);
+
+    ASSERT_TRUE(sim.act(name(kLlegoTarde), platform::Action::Toggle));
+    EXPECT_EQ(states(), (std::array<bool, 3>{true, true, false}));
+    EXPECT_TRUE(sim.accessible(name(kLlegoTarde))->states.checked);
+    const auto updates = sentTo(kUpdate);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].url, url(kUpdate, "&id_grupo=3107&id_horario=88"));
+    EXPECT_EQ(decodedBody(updates[0]), updateBody(true, true, false)) << "the same update a tap sends";
+}
+
 TEST_F(AttendanceTest, QuickChangesSendOneUpdateEachWithTheStateAtThatMoment) {
     openStudents(Json::array({student()}));
     release(1);  // late on: attended too

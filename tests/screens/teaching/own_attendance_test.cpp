@@ -1,6 +1,8 @@
 // The teacher's own class attendance: programs, then the scheduled classes
 // with one checkbox each.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,38 @@ TEST_F(OwnAttendanceTest, EnabledAndDisabledLook) {
             }
         }
     }
+}
+
+// WCAG contrast of two opaque colours.
+double contrast(platform::Color a, platform::Color b) {
+    const auto luminance = [](platform::Color c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(OwnAttendanceTest, AGreyedClassIsLegibleAndSaysItIsNotEnabled) {
+    openClasses(Json::array({with(ownClass(), {{"ind_habilitado", false}, {"ind_utilizada", true}})}));
+    for (const auto* text : rowTextNodes(0)) {
+        EXPECT_GE(contrast(text->color(), platform::Color::rgb(255, 255, 255)), 4.5) << text->text();
+    }
+    const auto box = sim.accessible(kAsistio.substr(0, kAsistio.size() - 2));
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->states.checked);
+    EXPECT_TRUE(box->states.disabled) << "greyed, although a touch still springs it back";
+    bool said = false;
+    const auto root = sim.semantics();
+    const auto search = [&](auto&& self, const platform::SemanticsNode& n) -> void {
+        if (n.role == platform::Role::ListItem && n.name.ends_with(", no habilitada")) said = true;
+        for (const auto& c : n.children) self(self, c);
+    };
+    search(search, root);
+    EXPECT_TRUE(said) << platform::dumpSemantics(root);
 }
 
 TEST_F(OwnAttendanceTest, ReleasingAnEnabledCheckboxSendsTheNewStateWithTheJustification) {

@@ -8,6 +8,7 @@ if(NOT WEB_DIR OR NOT TEMPLATE)
   message(FATAL_ERROR "usage: cmake -DWEB_DIR=<dir> -DTEMPLATE=<sw.js.in> -P shell.cmake")
 endif()
 
+get_filename_component(WEB_DIR "${WEB_DIR}" ABSOLUTE)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${WEB_DIR} ${WEB_DIR}/*)
 list(REMOVE_ITEM files sw.js config.json)
 list(SORT files)

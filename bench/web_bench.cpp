@@ -1,0 +1,316 @@
+// The web app's performance in a headless Chromium that runs its page at a quarter of this machine's
+// speed (CPU throttling 4×, as phone-class hardware), in phone emulation, on the demo service serving
+// the web build:
+//   - load: navigation start → the first frame painted once the intro is built, against a bare page
+//     from the same server that paints one canvas frame (both cold: no HTTP cache, no service worker);
+//   - frames: the time of each frame callback during forward slides from the menu, and during flicks
+//     through a list of 1000 rows (the service's reply widened to 1000 rows on its way to the page),
+//     against the frame callback of the bare page that only clears and fills its canvas;
+//   - transfer: the shell's files, raw and gzip.
+//
+//   telva_web_bench --web DIR [--rounds N]
+//
+// Prints a table in the form docs/performance.md keeps.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "core/util/bodies.h"
+#include "web/web_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using web::Json;
+
+constexpr double kThrottle = 4;
+constexpr int kRows = 1000;
+
+// Installed before any script of the page: times every animation-frame callback (while recording) and
+// notes when the first frame is painted once the intro is built (on the bare page: its first frame).
+constexpr const char* kProbe = R"((() => {
+  const probe = window.__telvaBench = {ready: location.pathname.endsWith('bare.html'), visibleAt: null,
+                                       frames: [], recording: false, lastFrame: 0, firstLine: null, introAt: null};
+  const log = console.log;
+  console.log = function(...args) {
+    if (probe.firstLine === null) probe.firstLine = performance.now();  // main() runs: the module is up
+    if (!probe.ready && String(args[0]).startsWith('FILE: intro')) {
+      probe.ready = true;
+      probe.introAt = performance.now();
+    }
+    return log.apply(this, args);
+  };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => raf((time) => {
+    const start = performance.now();
+    callback(time);
+    const end = performance.now();
+    probe.lastFrame = end;
+    if (probe.recording) probe.frames.push(end - start);
+    if (probe.visibleAt === null && probe.ready) probe.visibleAt = end;
+  });
+})())";
+
+// One canvas frame at the device's pixel ratio, like the app's first frame but with nothing to load;
+// `bench(n)` then paints n more frames that only clear and fill, the floor of a frame's cost.
+constexpr const char* kBarePage = R"(<!DOCTYPE html>
+<html lang="es"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no">
+<style>html, body { margin: 0; height: 100%; overflow: hidden; } canvas { position: fixed; left: 0; top: 0; }</style>
+</head><body><canvas id="c"></canvas><script>
+const c = document.getElementById('c'), k = devicePixelRatio || 1;
+c.width = innerWidth * k; c.height = innerHeight * k;
+c.style.width = innerWidth + 'px'; c.style.height = innerHeight + 'px';
+const g = c.getContext('2d');
+function paint() { g.fillStyle = '#ffffff'; g.fillRect(0, 0, c.width, c.height);
+                   g.fillStyle = '#B42A2A'; g.fillRect(0, 0, c.width, c.height * 0.09); }
+requestAnimationFrame(paint);
+window.bench = (n) => new Promise((done) => { const step = () => { paint(); if (--n > 0) requestAnimationFrame(step); else done(); };
+                                              requestAnimationFrame(step); });
+</script></body></html>
+)";
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t gzipSize(const std::string& bytes) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);  // 15 + 16: a gzip stream
+    std::vector<unsigned char> out(deflateBound(&z, bytes.size()) + 64);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    const std::size_t size = z.total_out;
+    deflateEnd(&z);
+    return size;
+}
+
+struct Figures {
+    // The app's load by step (ms from navigation start): module fetched, main's first line, intro built.
+    std::vector<double> wasmFetched, firstLine, introBuilt;
+    std::vector<double> appLoad, bareLoad, slideFrames, scrollFrames, floorFrames;
+    std::size_t codeRaw = 0, codeGzip = 0, shellRaw = 0, shellGzip = 0;
+};
+
+// ---- load
+
+double loadOnce(web::Page& page, const std::string& url) {
+    page.navigate(url);
+    if (!page.waitFor("window.__telvaBench && window.__telvaBench.visibleAt !== null", web::Seconds(60))) {
+        throw std::runtime_error("no first frame from " + url + "\n" + page.console());
+    }
+    return page.evaluate("window.__telvaBench.visibleAt").get<double>();
+}
+
+void measureLoads(web::WebApp& app, int rounds, Figures& figures) {
+    auto& page = app.page();
+    page.send("Network.enable");
+    page.send("Network.setCacheDisabled", {{"cacheDisabled", true}});
+    page.send("Network.setBypassServiceWorker", {{"bypass", true}});
+    for (int i = 0; i < rounds; ++i) {
+        figures.bareLoad.push_back(loadOnce(page, app.url() + "bare.html"));
+        figures.appLoad.push_back(loadOnce(page, app.url()));
+        const auto steps = page.evaluate(
+            "[(performance.getEntriesByType('resource').find((e) => e.name.endsWith('telva.wasm')) || {}).responseEnd || 0,"
+            " window.__telvaBench.firstLine, window.__telvaBench.introAt]");
+        figures.wasmFetched.push_back(steps[0].get<double>());
+        figures.firstLine.push_back(steps[1].get<double>());
+        figures.introBuilt.push_back(steps[2].get<double>());
+    }
+    page.send("Network.setCacheDisabled", {{"cacheDisabled", false}});
+    page.send("Network.setBypassServiceWorker", {{"bypass", false}});
+}
+
+// ---- frames
+
+void record(web::Page& page, bool on) {
+    page.evaluate(std::string("window.__telvaBench.recording = ") + (on ? "true" : "false"));
+}
+
+std::vector<double> takeFrames(web::Page& page) {
+    const auto frames = page.evaluate("(() => { const f = window.__telvaBench.frames; window.__telvaBench.frames = []; return f; })()");
+    return frames.get<std::vector<double>>();
+}
+
+void measureFloor(web::WebApp& app, Figures& figures) {
+    auto& page = app.page();
+    page.navigate(app.url() + "bare.html");
+    record(page, true);
+    page.evaluate("bench(120)");
+    record(page, false);
+    figures.floorFrames = takeFrames(page);
+}
+
+void measureSlides(web::WebApp& app, int rounds, Figures& figures) {
+    auto& page = app.page();
+    for (int i = 0; i < rounds; ++i) {
+        if (!app.waitForScreen("ScreenMenu")) throw std::runtime_error("not on the menu\n" + app.describe());
+        record(page, true);
+        if (!app.tapImage("images/notas.png") || !app.waitForScreen("notas")) {
+            throw std::runtime_error("no grades screen\n" + app.describe());
+        }
+        record(page, false);
+        const auto frames = takeFrames(page);
+        figures.slideFrames.insert(figures.slideFrames.end(), frames.begin(), frames.end());
+        if (!app.tapImage("images/volver.png")) throw std::runtime_error("no back button\n" + app.describe());
+    }
+}
+
+// The course list of the traffic light, its reply widened to kRows rows as it reaches the page.
+void openWideList(web::WebApp& app) {
+    auto& page = app.page();
+    page.send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*/notf81/srcsemaforo/fetch*"},
+                                                          {"requestStage", "Response"}}})}});
+    if (!app.tapImage("images/semaforo.png") || !app.waitForScreen("semaforo")) {
+        throw std::runtime_error("no traffic light\n" + app.describe());
+    }
+    const auto from = page.mark();
+    if (!app.tapText("Ingeniería de Sistemas")) throw std::runtime_error("no program row\n" + app.describe());
+    const auto paused = page.waitForEvent("Fetch.requestPaused", from);
+    const auto id = paused["requestId"].get<std::string>();
+    const auto reply = page.send("Fetch.getResponseBody", {{"requestId", id}});
+    std::string body = reply["body"].get<std::string>();
+    if (reply.value("base64Encoded", false) && !core::util::base64Decode(reply["body"].get<std::string>(), body)) {
+        throw std::runtime_error("reply body is not Base64");
+    }
+    auto json = Json::parse(body);
+    const auto rows = json["response"];
+    json["response"] = Json::array();
+    for (int i = 0; i < kRows; ++i) {
+        auto row = rows.at(std::size_t(i) % rows.size());
+        row["nom_materia"] = "Asignatura " + std::to_string(i + 1);
+        json["response"].push_back(std::move(row));
+    }
+    json["totalRows"] = kRows;
+    page.send("Fetch.fulfillRequest", {{"requestId", id}, {"responseCode", 200},
+                                       {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "application/json"}}})},
+                                       {"body", core::util::base64(json.dump())}});
+    page.send("Fetch.disable");
+    if (!app.waitForScreen("semaforo2") || !app.waitForText("Asignatura 1")) {
+        throw std::runtime_error("no wide list\n" + app.describe());
+    }
+}
+
+void measureScroll(web::WebApp& app, int flicks, Figures& figures) {
+    auto& page = app.page();
+    const auto& device = app.device();
+    const double x = device.width / 2.0, from = device.height * 0.75, to = device.height * 0.35;
+    for (int i = 0; i < flicks; ++i) {
+        record(page, true);
+        app.finger().drag(x, from, x, to, 6, 16);
+        if (!app.waitSettled(web::Seconds(60))) throw std::runtime_error("the list never stopped");
+        record(page, false);
+        const auto frames = takeFrames(page);
+        figures.scrollFrames.insert(figures.scrollFrames.end(), frames.begin(), frames.end());
+    }
+    if (app.shows("Asignatura 1")) throw std::runtime_error("the flicks did not move the list\n" + app.describe());
+}
+
+// ---- transfer
+
+void measureShell(const fs::path& dir, Figures& figures) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "config.json" || entry.path().filename() == "bare.html") {
+            continue;
+        }
+        const auto bytes = readFile(entry.path());
+        const auto gz = gzipSize(bytes);
+        figures.shellRaw += bytes.size();
+        figures.shellGzip += gz;
+        const auto name = entry.path().filename().string();
+        if (name == "index.html" || name == "telva.js" || name == "telva.wasm") {
+            figures.codeRaw += bytes.size();
+            figures.codeGzip += gz;
+        }
+    }
+}
+
+void printTable(const Figures& f) {
+    const double app = median(f.appLoad), bare = median(f.bareLoad);
+    const double slide = percentile(f.slideFrames, 0.99), scroll = percentile(f.scrollFrames, 0.99);
+    const double floor = percentile(f.floorFrames, 0.99);
+    const auto yes = [](bool met) { return met ? "yes" : "**no**"; };
+    std::printf("| measure | figure | floor (same run) | ratio | goal | met? |\n|---|---|---|---|---|---|\n");
+    std::printf("| navigation → first painted `intro` frame (median of %zu, cold) | %.0f ms | %.0f ms (bare page, one canvas frame) | %.2f× | ≤ 1.5× | %s |\n",
+                f.appLoad.size(), app, bare, app / bare, yes(app <= 1.5 * bare));
+    std::printf("| frame p99, forward slide menu → grades (%zu frames) | %.2f ms (p50 %.2f) | %.2f ms (bare canvas frame) | %.1f× | < 8 ms | %s |\n",
+                f.slideFrames.size(), slide, percentile(f.slideFrames, 0.5), floor, slide / floor, yes(slide < 8));
+    std::printf("| frame p99, momentum scroll of %d rows (%zu frames) | %.2f ms (p50 %.2f) | %.2f ms | %.1f× | < 8 ms | %s |\n",
+                kRows, f.scrollFrames.size(), scroll, percentile(f.scrollFrames, 0.5), floor, scroll / floor, yes(scroll < 8));
+    std::printf("\nThe app's load by step (medians, ms from navigation start): telva.wasm fetched %.0f, main's first "
+                "line %.0f, intro built %.0f, first intro frame painted %.0f.\n\n",
+                median(f.wasmFetched), median(f.firstLine), median(f.introBuilt), app);
+    std::printf("| shell transfer: html + js + wasm | %.0f KiB gzip (%.0f KiB raw) | — | — | reported | — |\n",
+                double(f.codeGzip) / 1024, double(f.codeRaw) / 1024);
+    std::printf("| shell transfer: everything the service worker keeps | %.0f KiB gzip (%.0f KiB raw) | — | — | reported | — |\n",
+                double(f.shellGzip) / 1024, double(f.shellRaw) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path webDir;
+    int rounds = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--web") webDir = argv[i + 1];
+        if (flag == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (webDir.empty() || !fs::exists(webDir / "index.html")) {
+        std::fprintf(stderr, "usage: telva_web_bench --web DIR [--rounds N]   (DIR: scripts/web.sh's build/web)\n");
+        return 2;
+    }
+    // The bare page is served from a copy of the build, so both come from the same server.
+    const auto served = fs::temp_directory_path() / ("telva-web-bench-" + std::to_string(getpid()));
+    fs::remove_all(served);
+    fs::copy(webDir, served, fs::copy_options::recursive);
+    std::ofstream(served / "bare.html") << kBarePage;
+    Figures figures;
+    int status = EXIT_SUCCESS;
+    try {
+        measureShell(webDir, figures);
+        web::WebApp app(served, web::Device::phone(), served / "shots");
+        app.page().send("Page.addScriptToEvaluateOnNewDocument", {{"source", kProbe}});
+        app.page().send("Emulation.setCPUThrottlingRate", {{"rate", kThrottle}});
+        measureLoads(app, rounds, figures);
+        measureFloor(app, figures);
+        app.firstLaunchInto(web::kStudent, "ScreenMenu");
+        measureSlides(app, rounds, figures);
+        if (!app.waitForScreen("ScreenMenu")) throw std::runtime_error("not back on the menu\n" + app.describe());
+        openWideList(app);
+        measureScroll(app, 3, figures);
+        printTable(figures);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "telva_web_bench: %s\n", e.what());
+        status = EXIT_FAILURE;
+    }
+    fs::remove_all(served);
+    return status;
+}

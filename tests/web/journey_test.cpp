@@ -1,0 +1,331 @@
+// The web app's journeys on a phone and on a tablet: a real headless Chromium in device emulation
+// (touch events, an Android browser's user agent) on the demo service, which serves the web build on
+// its own origin. Every step is touched as a finger would and pictured under the build folder
+// (build/web-journeys/<device>/<journey>/).
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "demo/demo_process.h"
+#include "web/web_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using web::Json;
+using web::Shown;
+using web::WebApp;
+
+const fs::path kWebDir = std::getenv("TELVA_WEB_DIR") ? fs::path(std::getenv("TELVA_WEB_DIR")) : fs::path(TELVA_WEB_DIR);
+const fs::path kShots = fs::path(TELVA_BINARY_DIR) / "web-journeys";
+
+constexpr const char* kExitQuestion = "Veskora|Seguro que desea salir?";
+
+std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+class WebJourney : public ::testing::TestWithParam<web::Device> {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kWebDir / "index.html")) {
+            if (std::getenv("TELVA_WEB_REQUIRED")) FAIL() << "no web build in " << kWebDir;
+            GTEST_SKIP() << "no web build in " << kWebDir << " (scripts/web.sh makes it)";
+        }
+        const auto name = testName();
+        app_ = std::make_unique<WebApp>(kWebDir, GetParam(), kShots / GetParam().name / name.substr(0, name.find('/')));
+    }
+    void TearDown() override {
+        if (HasFailure() && app_) {
+            app_->snap("failure");
+            std::cerr << app_->describe() << "\n--- page console\n" << app_->log();
+        }
+    }
+    WebApp& app() { return *app_; }
+
+    // Whether the checkbox image at `box` shows its "on" frame: the box is filled in the app colour there,
+    // where the "off" frame is white (read from the canvas, as the user sees it).
+    bool checkedAt(const Shown& box) {
+        const auto pixel = app().page().evaluate(
+            "(() => { const c = document.getElementById('telva-canvas'); const r = c.getBoundingClientRect();"
+            " const k = c.width / r.width; const d = c.getContext('2d').getImageData(Math.round((" +
+            std::to_string(box.x + box.width * 0.22) + " - r.left) * k), Math.round((" +
+            std::to_string(box.y + box.height * 0.22) + " - r.top) * k), 1, 1).data; return [d[0], d[1], d[2]]; })()");
+        return pixel[0].get<int>() > 150 && pixel[1].get<int>() < 100 && pixel[2].get<int>() < 100;
+    }
+
+    // Waits (the sheet may still be loading) until the `index`th checkbox shows its "on" frame.
+    bool turnsChecked(std::size_t index) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        do {
+            const auto boxes = checkboxes();
+            if (index < boxes.size() && checkedAt(boxes[index])) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    // The checkboxes shown, once at least `count` are (their sheet may still be loading).
+    std::vector<Shown> checkboxesOnceShown(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        auto boxes = checkboxes();
+        while (boxes.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            boxes = checkboxes();
+        }
+        return boxes;
+    }
+
+    std::vector<Shown> checkboxes() {
+        std::vector<Shown> out;
+        for (const auto& s : app().shown()) {
+            if (s.kind == Shown::Kind::Image && s.name == "images/checkbox-custom.png") out.push_back(s);
+        }
+        return out;
+    }
+
+    // The screens' own back buttons, up to the teacher's menu.
+    void backToMenu() {
+        for (int level = 0; level < 5 && app().screen() != "ScreenMenuDocente"; ++level) {
+            ASSERT_TRUE(app().tapImage("images/volver.png")) << app().describe();
+            ASSERT_TRUE(app().waitSettled());
+        }
+        ASSERT_EQ(app().screen(), "ScreenMenuDocente");
+    }
+
+    std::unique_ptr<WebApp> app_;
+};
+
+TEST_P(WebJourney, StudentSignsInIsSignedStraightInAfterAReloadAndWalksBackByHistory) {
+    app().open();
+    ASSERT_TRUE(app().waitForScreen("intro", web::Seconds(40), false)) << app().log();
+    app().snap("intro");
+    // The back gesture on the intro: the exit question, and "No" keeps the app.
+    app().back();
+    ASSERT_TRUE(app().waitForAlert());
+    EXPECT_EQ(app().alertText(), kExitQuestion);
+    app().snap("exit-question");
+    ASSERT_TRUE(app().answerAlert("No"));
+
+    ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
+    app().snap("login");
+    // A phone has an on-screen keyboard: the form lifts above it while a field is edited.
+    const auto firstField = [&] {
+        for (const auto& s : app().shown()) {
+            if (s.kind == Shown::Kind::Field) return s.y;
+        }
+        return -1.0;
+    };
+    const double resting = firstField();
+    ASSERT_TRUE(app().type("Usuario", web::kStudent.user));
+    ASSERT_TRUE(app().waitSettled());
+    EXPECT_NEAR(resting - firstField(), 320 * web::Letterbox::of(GetParam()).scale, 1) << app().describe();
+    app().snap("keyboard-up");
+    ASSERT_TRUE(app().type("Contraseña", web::kStudent.password));
+    ASSERT_TRUE(app().tapImage("images/buttonE.png"));
+    ASSERT_TRUE(app().waitForScreen("ScreenMenu", web::Seconds(40))) << app().describe();
+    EXPECT_TRUE(app().shows("lmartinez")) << app().describe();
+    app().snap("menu");
+
+    // The store lives in the browser: a reload goes straight to the menu, with no intro and no login.
+    app().reload();
+    ASSERT_TRUE(app().waitForScreen("ScreenMenu", web::Seconds(40))) << app().describe();
+    EXPECT_EQ(app().log().find("FILE: intro"), std::string::npos);
+    EXPECT_EQ(app().log().find("FILE: ScreenLogin"), std::string::npos);
+    app().snap("menu-after-reload");
+
+    ASSERT_TRUE(app().tapImage("images/notas.png"));
+    ASSERT_TRUE(app().waitForScreen("notas")) << app().describe();
+    EXPECT_TRUE(app().shows("Tecnología en Gestión Ambiental")) << app().describe();
+    app().snap("grades");
+    ASSERT_TRUE(app().tapText("Ingeniería de Sistemas"));
+    ASSERT_TRUE(app().waitForScreen("notas2")) << app().describe();
+    EXPECT_TRUE(app().shows("Redes de Computadores")) << app().describe();
+    app().snap("program");
+    ASSERT_TRUE(app().tapText("Ingeniería de Software"));
+    ASSERT_TRUE(app().waitForScreen("notas3")) << app().describe();
+    EXPECT_TRUE(app().shows("Nota definitiva: 4.33")) << app().describe();
+    app().snap("course");
+
+    // Without the intro no exit question is installed: the back gesture goes back a screen.
+    for (const char* screen : {"notas2", "notas", "ScreenMenu"}) {
+        app().back();
+        ASSERT_TRUE(app().waitForScreen(screen)) << screen << "\n" << app().describe();
+        EXPECT_EQ(app().alertText(), "");
+        app().snap(std::string("back-to-") + screen);
+    }
+}
+
+TEST_P(WebJourney, TeacherEntersAGradeAndAnAttendanceThatReachTheServiceAndStay) {
+    app().firstLaunchInto(web::kTeacher, "ScreenMenuDocente");
+    app().snap("menu");
+    const auto toStudentList = [&] {
+        ASSERT_TRUE(app().tapImage("images/not_docente.png"));
+        ASSERT_TRUE(app().waitForScreen("ing_notas"));
+        ASSERT_TRUE(app().tapText("Administración de Empresas"));
+        ASSERT_TRUE(app().waitForScreen("ing_notas2"));
+        ASSERT_TRUE(app().tapText("Estadística Empresarial"));
+        ASSERT_TRUE(app().waitForScreen("ing_notas3"));
+        ASSERT_TRUE(app().tapText("Taller 1"));
+        ASSERT_TRUE(app().waitForScreen("ing_notas4"));
+    };
+    ASSERT_NO_FATAL_FAILURE(toStudentList());
+    app().snap("students");
+    ASSERT_TRUE(app().tapText("Valeria Moreno Suárez"));
+    ASSERT_TRUE(app().waitForScreen("ing_notas5"));
+    // The absences bring up the number keypad; a grade may be a letter, so it gets the whole keyboard.
+    EXPECT_EQ(app().inputAttribute("Fallas", "inputMode"), "decimal") << app().describe();
+    EXPECT_EQ(app().inputAttribute("Nota", "inputMode"), "text");
+    ASSERT_TRUE(app().type("Nota", "4"));
+    ASSERT_TRUE(app().type("Fallas", "1"));
+    app().snap("grade-typed");
+    ASSERT_TRUE(app().page().waitFor("document.activeElement && (document.activeElement.blur(), true)"));
+    ASSERT_TRUE(app().tapImage("images/registrar.png"));
+    ASSERT_TRUE(app().waitForScreen("ing_notas4")) << app().describe();
+    ASSERT_TRUE(app().service().waitForOutput("PUT /demo/services/notf10/srcalumprograma/update 200"))
+        << app().service().output();
+    app().snap("grade-stored");
+
+    ASSERT_NO_FATAL_FAILURE(backToMenu());
+    ASSERT_TRUE(app().tapImage("images/asi_docente.png"));
+    ASSERT_TRUE(app().waitForScreen("asi_docente"));
+    ASSERT_TRUE(app().tapImage("images/rowArrow.png", true));
+    ASSERT_TRUE(app().waitForScreen("asi_docente2"));
+    auto boxes = checkboxesOnceShown(3);
+    ASSERT_GE(boxes.size(), 3u) << app().describe();
+    EXPECT_FALSE(checkedAt(boxes[0])) << "nobody marked yet";
+    app().snap("attendance");
+    app().finger().tap(boxes[0].x + boxes[0].width / 2, boxes[0].y + boxes[0].height / 2);
+    ASSERT_TRUE(app().service().waitForOutput("PUT /demo/services/notf18/srcalumprograma/update 200"))
+        << app().service().output();
+    EXPECT_TRUE(turnsChecked(0));
+    app().snap("attendance-marked");
+
+    // Both came back from the service in a new run of the page.
+    app().reload();
+    ASSERT_TRUE(app().waitForScreen("ScreenMenuDocente", web::Seconds(40)));
+    ASSERT_NO_FATAL_FAILURE(toStudentList());
+    bool graded = false;
+    for (const auto& text : app().texts()) graded = graded || text.starts_with("Nota: 4   Fallas: 1");
+    EXPECT_TRUE(graded) << app().describe();
+    ASSERT_NO_FATAL_FAILURE(backToMenu());
+    ASSERT_TRUE(app().tapImage("images/asi_docente.png"));
+    ASSERT_TRUE(app().waitForScreen("asi_docente"));
+    ASSERT_TRUE(app().tapImage("images/rowArrow.png", true));
+    ASSERT_TRUE(app().waitForScreen("asi_docente2"));
+    boxes = checkboxesOnceShown(3);
+    ASSERT_GE(boxes.size(), 3u);
+    EXPECT_TRUE(turnsChecked(0)) << "the mark came back from the service";
+    EXPECT_FALSE(checkedAt(checkboxes()[1]));
+    app().snap("attendance-after-reload");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WebJourney, ::testing::Values(web::Device::phone(), web::Device::tablet()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The middle piece of the list's scroll bar (page pixels from the top): it moves with the list.
+double thumbOf(WebApp& app) {
+    int piece = 0;
+    for (const auto& s : app.shown()) {
+        if (s.kind == Shown::Kind::Image && s.name == "images/scrollbar.png" && ++piece == 2) return s.y;
+    }
+    return -1;
+}
+
+TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
+    app().firstLaunchInto(web::kStudent, "ScreenMenu");
+    ASSERT_TRUE(app().tapImage("images/semaforo.png"));
+    ASSERT_TRUE(app().waitForScreen("semaforo"));
+    ASSERT_TRUE(app().tapText("Ingeniería de Sistemas"));
+    ASSERT_TRUE(app().waitForScreen("semaforo2"));
+    ASSERT_FALSE(app().shows("Ingeniería de Software")) << "the course starts below the screen";
+    app().snap("list");
+    const auto& device = GetParam();
+    const double x = device.width / 2.0, from = device.height * 0.7, distance = device.height * 0.08;
+    const double top = thumbOf(app());
+    ASSERT_GE(top, 0) << app().describe();
+
+    // A drag that stops before the finger lifts moves the list with the finger, and no further.
+    app().finger().drag(x, from, x, from - distance, 20, 50, 400);
+    ASSERT_TRUE(app().waitSettled());
+    const double slow = thumbOf(app()) - top;
+    EXPECT_GT(slow, 0) << "the list followed the finger";
+    app().snap("dragged");
+
+    // A flick of the same length: the list goes on after the finger has left, and slows to a stop.
+    app().finger().drag(x, from, x, from - distance, 6, 16);
+    ASSERT_TRUE(app().waitSettled());
+    const double flick = thumbOf(app()) - top - slow;
+    EXPECT_GT(flick, 1.3 * slow) << "momentum carries a flick further than the same drag held still";
+    EXPECT_TRUE(app().shows("Ingeniería de Software")) << app().describe();
+    app().snap("flicked");
+}
+
+TEST_P(WebJourney, AfterOneVisitTheShellOpensWithTheServiceCutAndSaysSo) {
+    app().open();
+    ASSERT_TRUE(app().waitForScreen("intro", web::Seconds(40), false)) << app().log();
+    ASSERT_TRUE(app().page().waitFor("navigator.serviceWorker.controller")) << app().log();
+    ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
+
+    app().cutService();
+    app().reload();
+    // Not the browser's error page: the app itself, from the kept shell, telling the user in its own words.
+    ASSERT_TRUE(app().waitForAlert(web::Seconds(40))) << app().log();
+    EXPECT_EQ(app().alertText(), "Alerta!|Valide su conexión a internet");
+    EXPECT_EQ(app().page().evaluate("location.href"), app().url());
+    EXPECT_EQ(app().page().evaluate("!!document.getElementById('telva-canvas')"), true);
+    app().snap("offline");
+}
+
+// Nothing behind the canvas moves or zooms, nothing is selected: what a page would do with a finger.
+constexpr const char* kPageAtRest =
+    "visualViewport.scale === 1 && scrollX === 0 && scrollY === 0 && visualViewport.offsetTop === 0 &&"
+    " getSelection().toString() === ''";
+
+TEST_P(WebJourney, KeepsToTheSafeAreaAndLongPressDoubleTapPinchAndDragsLeaveThePageAlone) {
+    // A notch and a home bar.
+    const double top = 47, bottom = 34;
+    app().page().send("Emulation.setSafeAreaInsetsOverride", {{"insets", {{"top", top}, {"bottom", bottom}}}});
+    app().open();
+    ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
+    const auto& device = GetParam();
+    for (const auto& s : app().shown()) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GE(s.y, top - 0.5);
+        EXPECT_LE(s.y + s.height, device.height - bottom + 0.5);
+    }
+    // The inputs moved with the canvas: each lies where its field is drawn.
+    EXPECT_EQ(app().inputAttribute("Usuario", "placeholder"), "Usuario");
+    EXPECT_EQ(app().inputAttribute("Contraseña", "type"), "password");
+    app().snap("login-with-notch");
+
+    const double x = device.width / 2.0, y = device.height * 0.8;  // under the form, on the screen itself
+    app().finger().hold(x, y, 900);
+    app().finger().doubleTap(x, y);
+    app().finger().drag(x, y, x, y - device.height * 0.3, 6, 16);
+    app().finger().drag(x, device.height * 0.3, x, device.height * 0.9, 6, 16);
+    // Two fingers spreading: a pinch.
+    const auto pinch = [&](double spread) {
+        return Json::array({{{"x", x - spread}, {"y", y}, {"id", 1}}, {{"x", x + spread}, {"y", y}, {"id", 2}}});
+    };
+    app().page().send("Input.dispatchTouchEvent", {{"type", "touchStart"}, {"touchPoints", pinch(20)}});
+    for (double spread = 40; spread <= 160; spread += 40) {
+        app().page().send("Input.dispatchTouchEvent", {{"type", "touchMove"}, {"touchPoints", pinch(spread)}});
+    }
+    app().page().send("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", Json::array()}});
+    ASSERT_TRUE(app().waitSettled());
+    EXPECT_TRUE(app().page().evaluate(kPageAtRest).get<bool>())
+        << app().page().evaluate("[visualViewport.scale, scrollX, scrollY, visualViewport.offsetTop, getSelection().toString()]").dump();
+    EXPECT_EQ(app().screen(), "ScreenLogin") << "none of it was a tap on anything";
+    EXPECT_EQ(app().alertText(), "");
+    app().snap("after-gestures");
+}
+
+}  // namespace
