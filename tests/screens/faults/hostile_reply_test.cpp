@@ -73,6 +73,7 @@ std::string alertsAfter(const std::string& identifier, const std::string& body) 
 }
 
 TEST(HostileReplyTest, DeeplyNestedReplyIsTheFormatAlertOnEveryScreen) {
+    if (!fault_child::childProcesses()) GTEST_SKIP() << "no child processes here (WebAssembly)";
     const std::string formatAlert =
         "Mensaje|" + oneLine(std::string(core::util::kTextBadFormat) + sim::kProjectUrl) + "\n";
     const auto run = fault_child::inChildWithin(120, [&] {
@@ -99,6 +100,7 @@ TEST(HostileReplyTest, DeeplyNestedReplyIsTheFormatAlertOnEveryScreen) {
 }
 
 TEST(HostileReplyTest, MillionLineBreakRefusalIsShownBoundedWithoutFreezing) {
+    if (!fault_child::childProcesses()) GTEST_SKIP() << "no child processes here (WebAssembly)";
     std::string form = "Su sesión<br>ha vencido";
     for (int i = 0; i < 1000000; ++i) form += "<br>";
     const std::string body = Json{{"status", -1}, {"errors", {{"form", form}}}}.dump();
