@@ -6,18 +6,12 @@
 set -eu
 [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
 here=$(dirname "$0")
-mkdir -p "$3"
-# The server picks a free display itself and writes its number: no race with
-# the other X tests (of this or another checkout) starting at the same time.
-displayfile="$3.display"
-rm -f "$displayfile"
-Xvfb -displayfd 1 -screen 0 900x1000x24 -nolisten tcp >"$displayfile" 2>"$3.xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-i=0
-until [ -s "$displayfile" ]; do
-  i=$((i + 1))
-  [ $i -lt 300 ] || { echo "FAIL: Xvfb gave no display" >&2; cat "$3.xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-DISPLAY=":$(head -n 1 "$displayfile")" dbus-run-session -- /usr/bin/python3 "$here/accessibility_atspi.py" "$@"
+# The display's own files stay beside the scratch directory, which the journey empties.
+scratch="$3-display"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+. "$here/xvfb_common.sh"
+xvfb_pid=
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+start_display 900x1000
+dbus-run-session -- /usr/bin/python3 "$here/accessibility_atspi.py" "$@"

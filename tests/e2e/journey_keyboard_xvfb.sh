@@ -9,39 +9,29 @@
 # list stay in the scratch directory (menu-ring.png, list-ring.png).
 #   journey_keyboard_xvfb.sh <telva binary> <demo service binary> <scratch dir>
 set -eu
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
-  # A server number of its own, away from the other window tests'.
-  exec xvfb-run -a -n 190 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
-fi
-telva=$2
-service=$3
-scratch=$4
+[ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
+telva=$1
+scratch=$3
 user=lmartinez
 password='Estudiante1*'
 rm -rf "$scratch"
 mkdir -p "$scratch/documents" "$scratch/temp"
-
 . "$(dirname "$0")/xvfb_common.sh"
+. "$(dirname "$0")/app_session.sh"
 
 service_pid=
 app_pid=
-trap 'kill $service_pid $app_pid 2>/dev/null || true' EXIT
-start_service "$service"
+xvfb_pid=
+trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
+start_display 900x1000
+start_service "$2"
 
-TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
-  TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$scratch/documents" \
-  TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb "$telva" >"$scratch/telva.log" 2>&1 &
-app_pid=$!
 log="$scratch/telva.log"
-wait_for window_shown || fail "no TELVA window appeared"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH HEIGHT X Y
+env $demo_settings TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb \
+  "$telva" >"$log" 2>&1 &
+app_pid=$!
+find_window
 
-logged() { grep -q "^$1\$" "$log"; }
-shot() { import -window "$wid" "$scratch/$1.png" 2>/dev/null; }
-# The window has stopped changing: two screenshots in a row are the same.
-still() { shot still-a && shot still-b && cmp -s "$scratch/still-a.png" "$scratch/still-b.png"; }
 # The latest screen built is $1 and the window has settled on it.
 settled_on() { [ "$(sed -n 's/^FILE: //p' "$log" | tail -n 1)" = "$1" ] && still; }
 keys() { xdotool key --delay 60 "$@"; }

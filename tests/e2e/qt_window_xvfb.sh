@@ -6,30 +6,25 @@
 # (ImageMagick `import`) stay in the scratch directory.
 #   qt_window_xvfb.sh <telva binary> <demo service binary> <scratch dir>
 set -eu
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
-  exec xvfb-run -a -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
-fi
-telva=$2
-service=$3
-scratch=$4
+[ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
+telva=$1
+scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch/documents" "$scratch/temp"
-
 . "$(dirname "$0")/xvfb_common.sh"
+. "$(dirname "$0")/app_session.sh"
 
 service_pid=
-trap 'kill $service_pid ${app_pid:-} 2>/dev/null || true' EXIT
-start_service "$service"
+app_pid=
+xvfb_pid=
+trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
+start_display 900x1000
+start_service "$2"
 
-TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
-  TELVA_BEARER_TOKEN=demo-bearer-token TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp" \
-  QT_QPA_PLATFORM=xcb "$telva" >"$scratch/telva.log" 2>&1 &
+env $demo_settings TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb \
+  "$telva" >"$scratch/telva.log" 2>&1 &
 app_pid=$!
-
-wait_for window_shown || fail "no TELVA window appeared"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH HEIGHT X Y
+find_window
 
 shot() { import -window root "$scratch/$1.png" 2>/dev/null; }
 colours() { identify -format %k "$scratch/$1.png"; }

@@ -6,13 +6,9 @@
 # a new launch on its directory runs normally.
 #   session_instance_xvfb.sh <telva binary> <demo service binary> <scratch dir>
 set -eu
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
-  exec xvfb-run -a -n 230 -s "-screen 0 1200x1000x24 -nolisten tcp" "$0" --inside "$@"
-fi
-telva=$2
-scratch=$4
+[ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
+telva=$1
+scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch/one" "$scratch/two" "$scratch/run"
 chmod 700 "$scratch/run"
@@ -20,24 +16,25 @@ ln -s one "$scratch/link-to-one"
 . "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
 
-start_service "$3"
+service_pid=
 pids=
-trap 'kill $service_pid $pids 2>/dev/null || true' EXIT
+xvfb_pid=
+trap 'kill $service_pid $pids $xvfb_pid 2>/dev/null || true' EXIT
+start_display 1200x1000
+start_service "$2"
 
 # launch NAME DATA_DIR: starts the app in the background; its log is NAME.log.
 launch() {
-  TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
-    TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$2" XDG_RUNTIME_DIR="$scratch/run" \
-    QT_QPA_PLATFORM=xcb "$telva" >"$scratch/$1.log" 2>&1 &
+  env $demo_settings TELVA_DATA_DIR="$2" XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=xcb \
+    "$telva" >"$scratch/$1.log" 2>&1 &
   last_pid=$!
   pids="$pids $last_pid"
 }
 # Runs the app in the foreground with a time limit; its status is in $status.
 launch_and_wait() {
   status=0
-  TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
-    TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$2" XDG_RUNTIME_DIR="$scratch/run" \
-    QT_QPA_PLATFORM=xcb timeout 20 "$telva" >"$scratch/$1.log" 2>&1 || status=$?
+  env $demo_settings TELVA_DATA_DIR="$2" XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=xcb \
+    timeout 20 "$telva" >"$scratch/$1.log" 2>&1 || status=$?
 }
 opened() { log="$scratch/$1.log" && logged "FILE: intro"; }
 count_is() { [ "$(windows)" -eq "$1" ]; }

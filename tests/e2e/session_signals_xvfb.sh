@@ -7,29 +7,26 @@
 # the photo again and is ended by SIGINT.
 #   session_signals_xvfb.sh <telva binary> <demo service binary> <scratch dir>
 set -eu
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
-  # Server numbers of its own, away from the other window tests': two xvfb-run -a started at once may take the same one.
-  exec xvfb-run -a -n 210 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
-fi
-telva=$2
-scratch=$4
+[ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
+telva=$1
+scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch/documents" "$scratch/tmp"
 . "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
 
-start_service "$3"
+service_pid=
 app_pid=
-trap 'kill $service_pid $app_pid 2>/dev/null || true' EXIT
+xvfb_pid=
+trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
+start_display 900x1000
+start_service "$2"
 
 # No TELVA_TEMP_DIR: the app makes its own temporary directory under TMPDIR.
 start_app() {
   log="$scratch/telva-$1.log"
-  TELVA_STATUS_URL="http://127.0.0.1:$port" TELVA_PROJECT_URL="http://127.0.0.1:$port/demo/services" \
-    TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0 TELVA_DATA_DIR="$scratch/documents" \
-    TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=xcb "$telva" >"$log" 2>&1 &
+  env $demo_settings TELVA_DATA_DIR="$scratch/documents" TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=xcb \
+    "$telva" >"$log" 2>&1 &
   app_pid=$!
   find_window
 }

@@ -1,5 +1,7 @@
 # Shared by the tests that run the `telva` binary on a virtual X display
-# (sourced, not run). Expects $scratch; sets $service_pid and $port.
+# (sourced, not run). Expects $scratch; sets $service_pid, $port and
+# $demo_settings, and $xvfb_pid and DISPLAY for start_display. The caller's EXIT trap kills
+# whatever of these it started.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -17,11 +19,27 @@ wait_for() {
   done
 }
 
-# The demo service on a free loopback port, its log in $scratch/service.log.
+# A virtual X display of its own, $1 (e.g. 900x1000) pixels: the server picks
+# a free number and writes it, so X tests started at the same time (of this or
+# another checkout) never share or fight over one.
+start_display() {
+  Xvfb -displayfd 1 -screen 0 "${1}x24" -nolisten tcp >"$scratch/display" 2>"$scratch/xvfb.log" &
+  xvfb_pid=$!
+  wait_for test -s "$scratch/display" || fail "Xvfb gave no display"
+  DISPLAY=":$(head -n 1 "$scratch/display")"
+  export DISPLAY
+}
+
+# The demo service on a free loopback port, its log in $scratch/service.log;
+# $demo_settings then holds the settings that point the app at it, for
+# `env $demo_settings ... telva &` (env runs the app in its own process, so $!
+# is the app's pid).
 start_service() {
   "$1" --port 0 --db "$scratch/demo.db" >"$scratch/service.log" 2>&1 &
   service_pid=$!
   wait_for service_port || fail "the demo service reported no port"
+  demo_settings="TELVA_STATUS_URL=http://127.0.0.1:$port TELVA_PROJECT_URL=http://127.0.0.1:$port/demo/services"
+  demo_settings="$demo_settings TELVA_BEARER_TOKEN=0f1e2d3c4b5a69788796a5b4c3d2e1f0"
 }
 service_port() { port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$scratch/service.log") && [ -n "$port" ]; }
 

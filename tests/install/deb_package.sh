@@ -6,15 +6,11 @@
 # the unpacked demo service, with only a telva.conf: the intro is painted with its artwork.
 #   deb_package.sh <build dir> <scratch dir> <app id> <README>
 set -eu
-
-if [ "${1:-}" != "--inside" ]; then
-  [ $# -eq 4 ] || { echo "usage: $0 <build dir> <scratch dir> <app id> <README>" >&2; exit 2; }
-  exec xvfb-run -a -n 250 -s "-screen 0 900x1000x24 -nolisten tcp" "$0" --inside "$@"
-fi
-build=$2
-scratch=$3
-id=$4
-readme=$5
+[ $# -eq 4 ] || { echo "usage: $0 <build dir> <scratch dir> <app id> <README>" >&2; exit 2; }
+build=$1
+scratch=$2
+id=$3
+readme=$4
 rm -rf "$scratch"
 mkdir -p "$scratch"
 . "$(dirname "$0")/../e2e/xvfb_common.sh"
@@ -55,9 +51,12 @@ done
 # ---- unpacked and run from there, with only a telva.conf
 root=$scratch/root
 dpkg -x "$deb" "$root"
-start_service "$root/usr/bin/telva-demo-service"
+service_pid=
 app_pid=
-trap 'kill $service_pid $app_pid 2>/dev/null || true' EXIT
+xvfb_pid=
+trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
+start_display 900x1000
+start_service "$root/usr/bin/telva-demo-service"
 mkdir -p "$scratch/config/telva" "$scratch/run" "$scratch/tmp"
 chmod 700 "$scratch/run"
 cat >"$scratch/config/telva/telva.conf" <<CONF

@@ -60,9 +60,10 @@ man --warnings -l "$scratch/telva.1" >/dev/null 2>"$scratch/man-warnings.txt"
 [ ! -s "$scratch/man-warnings.txt" ] || fail "man: $(cat "$scratch/man-warnings.txt")"
 
 # ---- the installed app, settings only from telva.conf
-start_service "$prefix/bin/telva-demo-service"
+service_pid=
 app_pid=
 trap 'kill $service_pid $app_pid 2>/dev/null || true' EXIT
+start_service "$prefix/bin/telva-demo-service"
 mkdir -p "$scratch/xdg/telva" "$scratch/config/telva" "$scratch/run" "$scratch/tmp"
 chmod 700 "$scratch/run"
 cat >"$scratch/xdg/telva/telva.conf" <<CONF

@@ -34,20 +34,6 @@ std::string loggedBody(std::string_view body) {
     return std::string(body.substr(0, kLoggedBodyLimit)) + "… (" + std::to_string(body.size()) + " bytes)";
 }
 
-// One pass: a service may send a message of a million "<br>", and it is
-// turned into lines on the UI thread.
-std::string withLineBreaks(std::string_view text) {
-    static constexpr std::string_view kBreak = "<br>";
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    for (auto at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, from)) {
-        out.append(text.substr(from, at - from)).push_back('\n');
-        from = at + kBreak.size();
-    }
-    return out.append(text.substr(from));
-}
-
 // Where `text` must be cut so that it keeps at most kAlertTextLimit
 // characters (UTF-8 sequences, never split) and kAlertLineLimit lines;
 // npos when it fits whole.
@@ -178,6 +164,20 @@ bool isRefusal(const Json& reply) noexcept {
 }
 
 bool confirmed(const Json& reply) noexcept { return isStatus(field(reply, "status"), 0); }
+
+// One pass: a service may send a message of a million "<br>", and it is
+// turned into lines on the UI thread.
+std::string withLineBreaks(std::string_view text) {
+    static constexpr std::string_view kBreak = "<br>";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (auto at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, from)) {
+        out.append(text.substr(from, at - from)).push_back('\n');
+        from = at + kBreak.size();
+    }
+    return out.append(text.substr(from));
+}
 
 std::string refusalMessage(const Json& reply) { return withLineBreaks(text(field(field(reply, "errors"), "form"))); }
 

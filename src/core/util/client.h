@@ -143,6 +143,8 @@ private:
 // ---- refusals
 // True when the reply's status is -1 or -7 (the service refused the call).
 [[nodiscard]] bool isRefusal(const Json& reply) noexcept;
+// `text` with every "<br>" written as a line break (one pass: linear in any length).
+[[nodiscard]] std::string withLineBreaks(std::string_view text);
 // errors.form of a reply, every "<br>" written as a line break; empty when missing.
 [[nodiscard]] std::string refusalMessage(const Json& reply);
 // A log line as it is written: every control character (CR, LF, NUL, ESC …)

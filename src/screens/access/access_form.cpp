@@ -101,16 +101,7 @@ std::string withoutSpaces(std::string_view text) {
 
 std::string formMessage(const platform::Json& reply) {
     const auto& form = core::util::field(core::util::field(reply, kErrors), kForm);
-    if (!form.is_string()) return {};
-    constexpr std::string_view kBreak = "<br>";
-    const std::string_view text = form.get_ref<const std::string&>();
-    std::string out;
-    std::size_t from = 0;
-    for (auto at = text.find(kBreak); at != std::string_view::npos; at = text.find(kBreak, from)) {
-        out.append(text.substr(from, at - from)).push_back('\n');
-        from = at + kBreak.size();
-    }
-    return out.append(text.substr(from));
+    return form.is_string() ? core::util::withLineBreaks(form.get_ref<const std::string&>()) : std::string();
 }
 
 bool statusZero(const platform::Json& reply) {
