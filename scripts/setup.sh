@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick fonts-dejavu-core openssl
+  xvfb xdotool imagemagick fonts-dejavu-core openssl
   libfmt-dev libfast-float-dev
   emscripten nodejs tcl dpkg-dev chromium
   libturbojpeg0-dev
