@@ -10,7 +10,7 @@ void EntryList::addEntryRow(const core::Json& r, std::vector<std::string> lines,
     const double height = frameSpec().rowHeight > 0 ? frameSpec().rowHeight : platform::metrics::kRowHeight;
     platform::RowSpec spec{.height = height};
     spec.build = [this, lines = std::move(lines), options, height](platform::Group& content, double width) {
-        drawRowLines(content, width, height, lines, {.strip = options.strip, .opens = options.arrow});
+        drawRowLines(content, width, height, lines, {.strip = options.strip, .opens = options.arrow, .note = options.note});
         if (options.decorate) options.decorate(content, width, height);
     };
     if (options.reacts) {

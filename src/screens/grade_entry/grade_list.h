@@ -18,6 +18,7 @@ struct EntryRow {
     bool arrow = false;   // the row arrow at the right end
     bool reacts = false;  // press / tap call tapped(row)
     std::string strip{};  // status strip at the left edge
+    std::string note{};   // read by assistive tools after the lines: what only the strip shows
     // Runs after the text lines are drawn, with the row's content, width and height.
     std::function<void(platform::Group& content, double width, double height)> decorate{};
 };

@@ -60,6 +60,7 @@ private:
                {.arrow = open,
                 .reacts = open,
                 .strip = unpaid ? "images/noaprobo2.png" : "images/normal2.png",
+                .note = unpaid ? "Sin pago" : "",
                 // The value line is bold, like the name: the frame bolds only the first line.
                 .decorate = [](platform::Group& content, double, double) { boldLastLine(content); }});
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/semantics.h"
 #include "screens/grade_entry/grade_entry_fixture.h"
 
 namespace grade_entry_test {
@@ -16,6 +17,15 @@ constexpr const char* kDelivered = "La nota ya ha sido digitada";
 constexpr const char* kOutOfDates =
     "La fecha actual está por fuera del rango de las fechas de digitación de las notas";
 constexpr const char* kNotYours = "La nota no es digitable por usted";
+
+// What a screen reader reads for the list's first row.
+std::string firstRowName(const platform::SemanticsNode& node) {
+    if (node.role == platform::Role::ListItem && node.rowIndex == 0) return node.name;
+    for (const auto& child : node.children) {
+        if (auto name = firstRowName(child); !name.empty()) return name;
+    }
+    return {};
+}
 
 Json groupParams() {
     return {{"id_grupo", 3107}, {"cod_unidad", "ISIS"}, {"fal_pierde", 12.8}, {"val_posibles", "VALNUM"}};
@@ -207,6 +217,7 @@ TEST_F(StudentListTest, CaptureGate) {
         const char* strip;
         bool opens;
     } cases[] = {
+        // What a screen reader adds to the row's lines is what the strip shows.
         {"open item, paid", Json::object(), Json::object(), "images/normal2.png", true},
         {"open item, unpaid", Json::object(), {{"est_pago", false}}, "images/noaprobo2.png", false},
         {"open item, payment unknown: unpaid strip, yet open", Json::object(), {{"est_pago", nullptr}},
@@ -225,6 +236,8 @@ TEST_F(StudentListTest, CaptureGate) {
         ASSERT_FALSE(images.empty());
         EXPECT_EQ(images.front(), c.strip);
         EXPECT_EQ(std::find(images.begin(), images.end(), "images/rowArrow.png") != images.end(), c.opens);
+        const std::string read = firstRowName(sim.semantics());
+        EXPECT_EQ(read.ends_with(", Sin pago"), std::string_view(c.strip) == "images/noaprobo2.png") << read;
         tapRow(0);
         sim.finishTransition();
         EXPECT_EQ(sim.current(), c.opens ? "ing_notas5" : "ing_notas4");
