@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -68,26 +69,48 @@ void sortReadingOrder(std::vector<SemanticsNode>& items) {
     for (auto& [key, item] : keyed) items.push_back(std::move(item));
 }
 
-// The text beside a checkbox on its left, on the same line: what the row
-// draws as its label.
-const Text* besideLabel(const Checkbox& box) {
-    const Node* parent = box.parent();
+// The nearest shown, non-blank text among the node's siblings, by the
+// distance `gap` gives its box (nothing: not a candidate).
+template <class Gap>
+const Text* nearestSibling(const Node& node, Gap gap) {
+    const Node* parent = node.parent();
     if (!parent) return nullptr;
-    const RectF f = box.contentFrame();
-    const double mid = f.y + f.height / 2;
     const Text* best = nullptr;
     double bestGap = 0;
     for (const auto& child : parent->children()) {
         if (child->kind() != NodeKind::Text || !child->visible()) continue;
-        const RectF t = child->contentFrame();
-        if (mid < t.y || mid >= t.y + t.height || t.x >= f.x) continue;
-        const double gap = f.x - (t.x + t.width);
-        if (!best || gap < bestGap) {
-            best = static_cast<const Text*>(child.get());
-            bestGap = gap;
+        const auto& text = static_cast<const Text&>(*child);
+        if (trimmed(text.text()).empty()) continue;
+        const std::optional<double> d = gap(text.contentFrame());
+        if (d && (!best || *d < bestGap)) {
+            best = &text;
+            bestGap = *d;
         }
     }
     return best;
+}
+
+// The text beside a checkbox on its left, on the same line: what the row
+// draws as its label.
+const Text* besideLabel(const Checkbox& box) {
+    const RectF f = box.contentFrame();
+    const double mid = f.y + f.height / 2;
+    return nearestSibling(box, [&](const RectF& t) -> std::optional<double> {
+        if (mid < t.y || mid >= t.y + t.height || t.x >= f.x) return std::nullopt;
+        return f.x - (t.x + t.width);
+    });
+}
+
+// The text drawn over a field (across part of its width, no further above it
+// than the field is high): the caption a form puts on a field that shows no
+// placeholder.
+const Text* aboveLabel(const TextField& field) {
+    const RectF f = field.contentFrame();
+    return nearestSibling(field, [&](const RectF& t) -> std::optional<double> {
+        const double gap = f.y - (t.y + t.height);
+        if (t.x >= f.x + f.width || t.x + t.width <= f.x || gap < 0 || gap > f.height) return std::nullopt;
+        return gap;
+    });
 }
 
 constexpr RectF kContentArea{0, 0, kContentWidth, kContentHeight};
@@ -173,8 +196,9 @@ private:
         }
         case NodeKind::TextField: {
             const auto& field = static_cast<const TextField&>(node);
-            auto s = make(node, field.masked() ? Role::PasswordText : Role::EditableText,
-                          label.empty() ? field.placeholder() : label, clip);
+            std::string name = label.empty() ? field.placeholder() : label;
+            if (const Text* over = name.empty() ? aboveLabel(field) : nullptr) name = trimmed(over->text());
+            auto s = make(node, field.masked() ? Role::PasswordText : Role::EditableText, std::move(name), clip);
             if (!field.masked()) s.value = field.text();
             s.states.focused = s.states.focused || field.focused();
             s.actions = unsigned(Action::SetText) | unsigned(Action::Focus);
@@ -278,16 +302,25 @@ FocusTarget placeOf(Node& node) {
     return {};
 }
 
+// A tool's own focus moving onto a place: the one focus follows it there,
+// without the ring (the tool shows its own). False when no finger could
+// reach the place now; already there, nothing changes.
+bool focusWithoutRing(Stage& stage, FocusTarget target) {
+    Focus& focus = stage.focus();
+    const auto places = focus.targets();
+    if (std::find(places.begin(), places.end(), target) == places.end()) return false;
+    if (focus.focused() == target) return true;
+    focus.focus(target, false);
+    return focus.focused() == target;
+}
+
 // Through the one focus, as Enter would: the place gets the focus (without
 // the ring: a tool shows its own), a touch goes down in its middle and is
 // let go after the hold, so the pressed look shows meanwhile. False when the
 // place is not one a finger could reach now (covered, out of the screen).
 bool pressThroughFocus(Stage& stage, Runtime& runtime, FocusTarget target, Millis hold) {
     Focus& focus = stage.focus();
-    const auto places = focus.targets();
-    if (std::find(places.begin(), places.end(), target) == places.end()) return false;
-    focus.focus(target, false);
-    if (focus.focused() != target) return false;
+    if (!focusWithoutRing(stage, target)) return false;
     focus.press(runtime.now());
     if (hold.count() == 0) return focus.release(runtime.now());
     runtime.post(hold, [&focus, &runtime] { focus.release(runtime.now()); });
@@ -336,6 +369,7 @@ bool perform(Stage& stage, Runtime& runtime, std::uint64_t nodeId, Action action
     if (!node || !node->shownOnStage() || stage.inputBlocked()) return false;
     const FocusTarget place = placeOf(*node);
     if (!place) return false;
+    if (action == Action::Focus && node->kind() != NodeKind::TextField) return focusWithoutRing(stage, place);
     if (auto* box = dynamic_cast<Checkbox*>(node)) {
         if (action != Action::Toggle && action != Action::Press) return false;
         return box->enabled() && pressThroughFocus(stage, runtime, place, Millis{0});

@@ -80,7 +80,9 @@ struct SemanticsNode {
 // Runs an action on the node with that id, the way a finger would: Press on
 // a button or row is a touch on it that ends a moment later (the pressed
 // look shows meanwhile), Toggle is a tap on a checkbox, SetText types the
-// text into a field. Returns false when the node is gone, not shown, or does
+// text into a field. Focus puts the one focus on the node, without the
+// ring, where the focus can go (a field's editor takes the keys; a button,
+// checkbox or row is then what Enter taps). Returns false when the node is gone, not shown, or does
 // not answer that action, or while input is blocked (a transition runs).
 bool perform(Stage& stage, Runtime& runtime, std::uint64_t nodeId, Action action, std::string_view text = {});
 

@@ -75,6 +75,32 @@ TEST_F(SemanticsTest, EachKindHasItsRoleAndItsDefaultName) {
     EXPECT_EQ(sim.semantics().name, "TELVA");
 }
 
+// A form that shows no placeholder puts a caption over each field: that is
+// what the field is called, as a label element would name it on a page.
+TEST_F(SemanticsTest, AFieldWithoutPlaceholderIsNamedByTheCaptionOverIt) {
+    const auto field = [&](double x, double y, std::string placeholder = {}) -> platform::TextField& {
+        auto& f = layer().add(std::make_unique<platform::TextField>(300, 60));
+        f.setPosition(x, y);
+        f.setPlaceholder(std::move(placeholder));
+        return f;
+    };
+    text("Nota", 40, 100);  // 30 units high: ends 20 over the field
+    const auto& grade = field(20, 150);
+    text("Fallas", 420, 100);
+    text("  ", 420, 140);  // a blank error line between caption and field
+    const auto& absences = field(400, 150);
+    text("Observación", 40, 300);
+    const auto& remark = field(20, 480);  // the caption is 150 units up: a field's height or more away
+    text("Correo", 420, 300);
+    const auto& mail = field(400, 350, "escriba su correo");
+
+    const auto nameOf = [&](const platform::Node& n) { return sim.semantics().find(n.id())->name; };
+    EXPECT_EQ(nameOf(grade), "Nota");
+    EXPECT_EQ(nameOf(absences), "Fallas");
+    EXPECT_EQ(nameOf(remark), "") << "too far under its would-be caption";
+    EXPECT_EQ(nameOf(mail), "escriba su correo") << "a placeholder names its field";
+}
+
 TEST_F(SemanticsTest, StatesFollowTheWidgets) {
     auto& button = layer().add(std::make_unique<platform::ImageButton>("images/buttonE.png", "images/buttonE2.png", 400, 88));
     button.setPosition(20, 100);
@@ -247,6 +273,35 @@ TEST_F(SemanticsTest, PressShowsThePressedImageThenTaps) {
     EXPECT_FALSE(sim.act("Ingresar", Action::Press));
     sim.advance(200);
     EXPECT_EQ(events, (std::vector<std::string>{"tap"}));
+}
+
+// A tool moving its own focus (a screen reader's cursor landing on a node)
+// takes the one focus along, so Enter then taps what the tool is on.
+TEST_F(SemanticsTest, FocusPutsTheOneFocusOnThePlaceAndEnterTapsIt) {
+    auto& enter = layer().add(std::make_unique<platform::ImageButton>("images/buttonE.png", "images/buttonE2.png", 400, 88));
+    enter.setPosition(20, 500);
+    enter.onTap = [&] { events.push_back("Ingresar"); };
+    auto& forgot = layer().add(std::make_unique<platform::ImageButton>("images/buttonOC.png", "images/buttonOC2.png", 300, 80));
+    forgot.setPosition(20, 700);
+    forgot.onTap = [&] { events.push_back("Olvidé"); };
+    ASSERT_TRUE(sim.key(platform::InputKey::Tab));
+    ASSERT_TRUE(sim.stage().focus().ringShown()) << "the keyboard's focus on the first button";
+
+    ASSERT_TRUE(sim.act("Olvidé mi clave", Action::Focus));
+    EXPECT_TRUE(sim.accessible("Olvidé mi clave")->states.focused);
+    EXPECT_FALSE(sim.accessible("Ingresar")->states.focused);
+    EXPECT_FALSE(sim.stage().focus().ringShown()) << "a tool shows its own mark";
+    EXPECT_TRUE(events.empty()) << "focusing taps nothing";
+    ASSERT_TRUE(sim.key(platform::InputKey::Enter));
+    sim.settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"Olvidé"}));
+
+    forgot.setVisible(false);
+    EXPECT_FALSE(platform::perform(sim.stage(), sim.clock, forgot.id(), Action::Focus)) << "not shown";
+    auto& cover = layer().add(std::make_unique<platform::Rect>(768, 1366, platform::Color::rgb(0, 0, 0, 0)));
+    cover.onTouch = [](const platform::Touch&) { return true; };
+    EXPECT_FALSE(sim.act("Ingresar", Action::Focus)) << "covered: no finger reaches it";
+    EXPECT_FALSE(sim.accessible("Ingresar")->states.focused);
 }
 
 TEST_F(SemanticsTest, ToggleIsATapOnTheCheckbox) {

@@ -3,11 +3,15 @@
 // its own origin. Every step is touched as a finger would and pictured under the build folder
 // (build/web-journeys/<device>/<journey>/).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,78 @@ const fs::path kShots = fs::path(TELVA_BINARY_DIR) / "web-journeys";
 constexpr const char* kExitQuestion = "Veskora|Seguro que desea salir?";
 
 std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// What Chromium's accessibility tree (the one TalkBack reads) holds: role, name and description of
+// every node that is not ignored, in the order a reader walks it (depth first from the page).
+struct AxNode {
+    std::string role, name, description;
+};
+using AxNodes = std::vector<AxNode>;
+
+AxNodes axNodes(web::Page& page) {
+    const auto all = page.fullAxTree();
+    std::map<std::string, const Json*> byId;
+    const Json* root = nullptr;
+    for (const auto& node : all) {
+        byId[node.value("nodeId", "")] = &node;
+        if (!node.contains("parentId")) root = &node;
+    }
+    const auto value = [](const Json& node, const char* key) {
+        return node.contains(key) ? node[key].value("value", "") : std::string();
+    };
+    AxNodes out;
+    const auto walk = [&](auto&& self, const Json& node) -> void {
+        if (!node.value("ignored", false)) out.push_back({value(node, "role"), value(node, "name"), value(node, "description")});
+        for (const auto& child : node.value("childIds", Json::array())) {
+            if (const auto it = byId.find(child.get<std::string>()); it != byId.end()) self(self, *it->second);
+        }
+    };
+    if (root) walk(walk, *root);
+    return out;
+}
+
+// The names of the nodes of `role`, in reading order.
+std::vector<std::string> named(const AxNodes& nodes, const std::string& role) {
+    std::vector<std::string> out;
+    for (const auto& node : nodes) {
+        if (node.role == role) out.push_back(node.name);
+    }
+    return out;
+}
+
+// The roles and names of the nodes a user operates (fields, buttons), in reading order.
+std::vector<std::string> controls(const AxNodes& nodes) {
+    std::vector<std::string> out;
+    for (const auto& node : nodes) {
+        if (node.role == "textbox" || node.role == "button" || node.role == "checkbox") out.push_back(node.role + " " + node.name);
+    }
+    return out;
+}
+
+const AxNode* findAx(const AxNodes& nodes, const std::string& role, const std::string& name) {
+    const auto it = std::find_if(nodes.begin(), nodes.end(), [&](const AxNode& n) { return n.role == role && n.name == name; });
+    return it == nodes.end() ? nullptr : &*it;
+}
+
+bool hasAx(const AxNodes& nodes, const std::string& role, const std::string& name) { return findAx(nodes, role, name); }
+
+std::string dumpAx(const AxNodes& nodes) {
+    std::string out;
+    for (const auto& node : nodes) out += node.role + " \"" + node.name + "\"" + (node.description.empty() ? "" : " (" + node.description + ")") + "\n";
+    return out;
+}
+
+// The mirror has caught up with a screen that stands still.
+constexpr const char* kMirrorSettled = "document.querySelector('#telva-a11y[aria-busy=false] [role=button]')";
+
+// The mirror's element named `name`, as a script expression.
+std::string mirrorElement(const std::string& name) {
+    return "[...document.querySelectorAll('#telva-a11y [aria-label]')].find((e) => e.getAttribute('aria-label') === " +
+           Json(name).dump() + ")";
+}
+
+// The name of the element holding the page's focus: a mirror element's label, an input's.
+constexpr const char* kFocusedName = "document.activeElement ? document.activeElement.getAttribute('aria-label') : null";
 
 class WebJourney : public ::testing::TestWithParam<web::Device> {
 protected:
@@ -179,6 +255,11 @@ TEST_P(WebJourney, TeacherEntersAGradeAndAnAttendanceThatReachTheServiceAndStay)
     // The absences bring up the number keypad; a grade may be a letter, so it gets the whole keyboard.
     EXPECT_EQ(app().inputAttribute("Fallas", "inputMode"), "decimal") << app().describe();
     EXPECT_EQ(app().inputAttribute("Nota", "inputMode"), "text");
+    // Fields without a placeholder are named by the caption over them, for a screen reader as for the eye.
+    ASSERT_TRUE(app().page().waitFor(kMirrorSettled));
+    EXPECT_EQ(app().inputAttribute("Fallas", "ariaLabel"), "Fallas");
+    const auto form = axNodes(app().page());
+    EXPECT_EQ(named(form, "textbox"), (std::vector<std::string>{"Nota", "Fallas", "Observación"})) << dumpAx(form);
     ASSERT_TRUE(app().type("Nota", "4"));
     ASSERT_TRUE(app().type("Fallas", "1"));
     app().snap("grade-typed");
@@ -326,6 +407,72 @@ TEST_P(WebJourney, KeepsToTheSafeAreaAndLongPressDoubleTapPinchAndDragsLeaveTheP
     EXPECT_EQ(app().screen(), "ScreenLogin") << "none of it was a tap on anything";
     EXPECT_EQ(app().alertText(), "");
     app().snap("after-gestures");
+}
+
+TEST_P(WebJourney, ScreenReadersReadNamedFieldsButtonsAndTheEightOptions) {
+    app().open();
+    ASSERT_TRUE(app().waitForScreen("intro", web::Seconds(40), false)) << app().log();
+    // An alert is read as one, with its buttons.
+    app().back();
+    ASSERT_TRUE(app().waitForAlert());
+    const auto question = axNodes(app().page());
+    const AxNode* dialog = findAx(question, "alertdialog", "Veskora");
+    ASSERT_TRUE(dialog) << dumpAx(question);
+    EXPECT_EQ(dialog->description, "Seguro que desea salir?");
+    EXPECT_EQ(controls(question), (std::vector<std::string>{"button Si", "button No"}))
+        << "the screen behind is out of reach\n" << dumpAx(question);
+    ASSERT_TRUE(app().answerAlert("No"));
+
+    ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
+    ASSERT_TRUE(app().page().waitFor(kMirrorSettled)) << app().log();
+    const auto login = axNodes(app().page());
+    EXPECT_EQ(controls(login), (std::vector<std::string>{"textbox Usuario", "textbox Contraseña", "button Ingresar",
+                                                         "button Cambiar clave", "button Olvidé mi clave"}))
+        << "in reading order\n" << dumpAx(login);
+    // The inputs themselves carry the names, not only their placeholders: an empty field and a typed one
+    // read alike.
+    EXPECT_EQ(app().inputAttribute("Usuario", "ariaLabel"), "Usuario");
+    EXPECT_EQ(app().inputAttribute("Contraseña", "ariaLabel"), "Contraseña");
+    app().snap("login");
+
+    app().signIn(web::kStudent);
+    ASSERT_TRUE(app().waitForScreen("ScreenMenu", web::Seconds(40))) << app().describe();
+    ASSERT_TRUE(app().page().waitFor(kMirrorSettled));
+    const auto menu = axNodes(app().page());
+    for (const char* option : {"Horario de clases", "Semáforo académico", "Promedios", "Resumen académico",
+                               "Actualizar datos", "Pagos", "Notas", "Matrícula"}) {
+        EXPECT_TRUE(hasAx(menu, "button", option)) << option << "\n" << dumpAx(menu);
+    }
+    app().snap("menu");
+
+    // A screen reader's cursor on "Notas" is the app's one focus: the keyboard goes on from there and
+    // comes back, the page's focus following, and Enter opens what the reader is on.
+    const auto objectId = app().page().send("Runtime.evaluate", {{"expression", mirrorElement("Notas")}})["result"];
+    ASSERT_TRUE(objectId.contains("objectId")) << dumpAx(menu);
+    app().page().send("DOM.focus", {{"objectId", objectId["objectId"]}});
+    ASSERT_EQ(app().page().evaluate(kFocusedName), "Notas");
+    app().pressKey("Tab");
+    ASSERT_TRUE(app().page().waitFor(std::string(kFocusedName) + " !== 'Notas'"));
+    const auto next = app().page().evaluate(kFocusedName);
+    EXPECT_TRUE(next.is_string() && hasAx(menu, "button", next.get<std::string>())) << next.dump();
+    app().pressKey("Tab", true);
+    ASSERT_TRUE(app().page().waitFor(std::string(kFocusedName) + " === 'Notas'")) << app().page().evaluate(kFocusedName);
+    EXPECT_EQ(app().screen(), "ScreenMenu") << "moving the focus opens nothing";
+    app().pressKey("Enter");
+    ASSERT_TRUE(app().waitForScreen("notas")) << app().describe();
+    ASSERT_TRUE(app().page().waitFor(kMirrorSettled));
+    const auto grades = axNodes(app().page());
+    EXPECT_TRUE(hasAx(grades, "list", "")) << dumpAx(grades);
+    bool program = false;
+    for (const auto& name : named(grades, "listitem")) program = program || name.starts_with("Ingeniería de Sistemas");
+    EXPECT_TRUE(program) << dumpAx(grades);
+    app().snap("grades");
+
+    // A reader's double tap is a click on the element: the screen's back button takes the user back.
+    ASSERT_TRUE(app().page().evaluate("(() => { const b = " + mirrorElement("Volver") + "; if (b) b.click(); return !!b; })()")
+                    .get<bool>())
+        << dumpAx(grades);
+    ASSERT_TRUE(app().waitForScreen("ScreenMenu")) << app().describe();
 }
 
 }  // namespace

@@ -233,6 +233,22 @@ void WebApp::firstLaunchInto(const Account& account, const std::string& menu) {
 
 void WebApp::back() { page_->evaluate("history.back()"); }
 
+void WebApp::pressKey(const std::string& key, bool shift) {
+    const struct { const char* key; const char* code; int keyCode; const char* text; } kKeys[] = {
+        {"Enter", "Enter", 13, "\r"}, {"Tab", "Tab", 9, ""}, {" ", "Space", 32, " "}};
+    for (const auto& k : kKeys) {
+        if (key != k.key) continue;
+        Json down = {{"type", std::string(k.text).empty() ? "rawKeyDown" : "keyDown"}, {"key", k.key}, {"code", k.code},
+                     {"windowsVirtualKeyCode", k.keyCode}, {"modifiers", shift ? 8 : 0}};
+        if (!std::string(k.text).empty()) down["text"] = k.text;
+        page_->send("Input.dispatchKeyEvent", down);
+        page_->send("Input.dispatchKeyEvent", {{"type", "keyUp"}, {"key", k.key}, {"code", k.code},
+                                               {"windowsVirtualKeyCode", k.keyCode}, {"modifiers", shift ? 8 : 0}});
+        return;
+    }
+    throw std::invalid_argument("no such key: " + key);
+}
+
 void WebApp::snap(const std::string& step) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d-", ++shots_);

@@ -88,6 +88,9 @@ public:
     // A first launch: open, the intro, the login, the sign-in, up to `menu`.
     void firstLaunchInto(const Account& account, const std::string& menu);
     void back();  // the browser's back (Android's back gesture)
+    // A key of a keyboard (a tablet's, or a screen reader's own keys) pressed and released where the
+    // page's focus is: "Enter", "Tab", " ", with Shift when `shift`.
+    void pressKey(const std::string& key, bool shift = false);
     // Saves the page as "<nn>-<step>.png" in the screenshot folder.
     void snap(const std::string& step);
 

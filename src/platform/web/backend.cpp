@@ -184,6 +184,16 @@ char* telva_probe(void* p) {
     return out;
 }
 
+// An assistive tool's request on the mirror's element of node `id` (ids stay below 2^53): 0 activates
+// it, 1 puts the focus there.
+void telva_on_aria(void* p, double id, int request) {
+    using Request = platform::web::AriaMirror::Request;
+    if (request < 0 || request > 1 || id < 0) return;
+    parts(p).page.ariaRequest(std::uint64_t(id), request == 0 ? Request::Activate : Request::Focus);
+}
+
+void telva_on_aria_sync(void* p) { parts(p).page.ariaSync(); }
+
 void telva_on_back(void* p) {
     Parts& all = parts(p);
     all.clock.sync();

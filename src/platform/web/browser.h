@@ -46,6 +46,11 @@ void telva_field_place(int id, int shown, double x, double y, double w, double h
 void telva_field_focus(int id, int focus);
 void telva_field_remove(int id);
 
+// ---- accessibility mirror (aria_mirror.js): the semantics tree as a JSON text
+void telva_aria_sync(const char* json, int length);
+void telva_aria_busy(int busy);
+void telva_aria_later();  // calls telva_on_aria_sync as a task of its own
+
 // ---- alerts: buttons separated by "\n"
 void telva_alert_show(int id, const char* title, int titleLen, const char* text, int textLen, const char* buttons,
                       int buttonsLen);

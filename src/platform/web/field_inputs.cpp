@@ -113,4 +113,9 @@ void FieldInputs::report(int id, Event event, std::string text) {
     }
 }
 
+int FieldInputs::inputId(const TextField* field) const {
+    const auto it = inputs_.find(field);
+    return it == inputs_.end() ? 0 : it->second.id;
+}
+
 }  // namespace platform::web

@@ -41,6 +41,8 @@ public:
     void sync(const ContentTransform& transform);
     // A user event from the page's input `id`.
     void report(int id, Event event, std::string text);
+    // The page's input of a field, 0 when it has none yet.
+    [[nodiscard]] int inputId(const TextField* field) const;
 
 private:
     struct Entry {

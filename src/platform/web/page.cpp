@@ -25,7 +25,8 @@ constexpr double kRingWidth = 5, kRingRadius = 10;  // content units, as on the 
 }  // namespace
 
 Page::Page(Runtime& runtime, WebClock& clock, Stage& stage, const CanvasMetrics& metrics, KeyInput& input)
-    : runtime_(runtime), clock_(clock), stage_(stage), input_(input), painter_(metrics), fields_(stage, clock) {
+    : runtime_(runtime), clock_(clock), stage_(stage), input_(input), painter_(metrics), fields_(stage, clock),
+      mirror_(stage, runtime, clock, fields_) {
     runtime_.onScheduleChanged = [this] { reschedule(); };
     clock_.afterSync = [this] { reschedule(); };
     stage_.onDirty = [this] { requestFrame(); };
@@ -95,6 +96,7 @@ void Page::paint() {
     paintRing();
     telva_canvas_end();
     ++framesPainted_;
+    mirror_.painted(t, runtime_.wantsFrames());
 }
 
 void Page::pointer(TouchPhase phase, Point page) {

@@ -4,6 +4,7 @@
 
 #include "platform/geometry.h"
 #include "platform/node.h"
+#include "platform/web/aria_mirror.h"
 #include "platform/web/canvas_painter.h"
 #include "platform/web/content_transform.h"
 #include "platform/web/field_inputs.h"
@@ -25,7 +26,7 @@ class WebClock;
 // pixel ratio, following resizes and orientation; turns pointer events into
 // touches in content units and the wheel and keys into KeyInput's (the
 // focus ring drawn over the content); keeps the HTML inputs over their text
-// fields.
+// fields and the accessibility mirror (AriaMirror) over the content.
 // Frames come from requestAnimationFrame only while something moves or
 // changed; otherwise the page sleeps until the next event or the runtime's
 // next one-shot timer.
@@ -54,6 +55,9 @@ public:
     void fieldEvent(int id, FieldInputs::Event event, std::string text) { fields_.report(id, event, std::move(text)); }
     // An image's pixels arrived after frames that drew nothing for it: draw again.
     void imageArrived();
+    // The accessibility mirror's calls from the page: an assistive tool's request, the deferred update.
+    void ariaRequest(std::uint64_t id, AriaMirror::Request request) { mirror_.act(id, request); }
+    void ariaSync() { mirror_.sync(); }
 
     [[nodiscard]] long framesPainted() const { return framesPainted_; }
 
@@ -69,6 +73,7 @@ private:
     KeyInput& input_;
     CanvasPainter painter_;
     FieldInputs fields_;
+    AriaMirror mirror_;  // after fields_: it names their inputs
     double width_ = kContentWidth, height_ = kContentHeight, ratio_ = 1;
     bool touching_ = false;  // a press that began inside the content area is under way
     bool repaint_ = true;    // the page or an image changed: paint even if the stage did not

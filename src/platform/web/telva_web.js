@@ -50,7 +50,7 @@ mergeInto(LibraryManager.library, {
     place: function() {
       var inset = TelvaWeb.safeInsets(), vv = window.visualViewport;
       var x = inset.left + (vv ? vv.offsetLeft : 0), y = inset.top + (vv ? vv.offsetTop : 0);
-      ['telva-canvas', 'telva-fields'].forEach(function(id) {
+      ['telva-canvas', 'telva-fields', 'telva-a11y'].forEach(function(id) {
         var layer = document.getElementById(id);
         if (!layer) return;
         if (layer.style.left !== x + 'px') layer.style.left = x + 'px';
@@ -357,6 +357,7 @@ mergeInto(LibraryManager.library, {
   $TelvaFields: {
     make: function(id) {
       var input = document.createElement('input');
+      input.id = 'telva-field-' + id;  // the accessibility mirror reads it in place (aria-owns)
       input.className = 'telva-field';
       input.autocomplete = 'off';
       input.spellcheck = false;
@@ -438,9 +439,16 @@ mergeInto(LibraryManager.library, {
   telva_alert_show: function(id, title, titleLen, text, textLen, buttons, buttonsLen) {
     var dialog = document.createElement('dialog');
     dialog.className = 'telva-alert';
+    // Read as an alert the moment it opens: its title names it, its text describes it.
+    dialog.setAttribute('role', 'alertdialog');
+    dialog.setAttribute('aria-modal', 'true');
+    dialog.setAttribute('aria-labelledby', 'telva-alert-title-' + id);
+    dialog.setAttribute('aria-describedby', 'telva-alert-text-' + id);
     var h = document.createElement('h2');
+    h.id = 'telva-alert-title-' + id;
     h.textContent = TelvaWeb.str(title, titleLen);
     var p = document.createElement('p');
+    p.id = 'telva-alert-text-' + id;
     p.textContent = TelvaWeb.str(text, textLen);
     var row = document.createElement('div');
     row.className = 'telva-buttons';
