@@ -3,72 +3,42 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTimer>
+#include <QUrl>
 
+#include "platform/http_reply_parser.h"
 #include "platform/qt/desktop_device.h"
 #include "platform/qt/event_clock.h"
+#include "platform/qt/http_connection.h"
 #include "platform/qt/replacing_file.h"
 
 namespace platform::qt {
 
 struct NetworkHttp::Pending {
     std::function<void(HttpReply)> done;
-    HttpRequest request;              // as it goes out now (a followed redirect changes it)
+    HttpRequest request;                  // as it goes out now (a followed redirect changes it)
     Millis timeout{};
-    QNetworkReply* reply = nullptr;   // owned by the manager; deleted after finish()
     std::unique_ptr<ReplacingFile> file;  // downloads only; never committed unless complete
-    std::string body;     // the reply, read straight into one buffer
-    qint64 received = 0;  // body bytes as they came off the wire, file or memory
+    std::string body;                     // the reply, read straight into one buffer
+    std::int64_t received = 0;            // body bytes as they came off the wire, file or memory
     int redirects = 0;
-    bool tooLarge = false, writeFailed = false, deadlinePassed = false, redirectRefused = false, dotSegment = false;
+    bool tooLarge = false, writeFailed = false, retried = false;
+    // The exchange under way.
+    QUrl url;
+    Origin origin;
+    QByteArray wire;              // request line, headers and body, as sent
+    std::uint64_t connection = 0;  // 0 while waiting for one
+    HttpReplyParser parser;
 };
 
 namespace {
-
-QNetworkRequest networkRequest(const HttpRequest& request, Millis timeout, const QByteArray& userAgent) {
-    // fromEncoded keeps the URL's bytes: the user token travels with its
-    // "+", "/" and "=" exactly as the service expects them.
-    QNetworkRequest out(QUrl::fromEncoded(QByteArray::fromStdString(request.url), QUrl::TolerantMode));
-    for (const auto& header : request.headers)
-        out.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
-    out.setRawHeader("User-Agent", userAgent);
-    out.setTransferTimeout(int(timeout.count()));
-    return out;
-}
-
-QNetworkReply* issue(QNetworkAccessManager& manager, const HttpRequest& request, Millis timeout,
-                     const QByteArray& userAgent) {
-    const auto net = networkRequest(request, timeout, userAgent);
-    const auto body = QByteArray::fromStdString(request.body);
-    if (request.method == "GET" && body.isEmpty()) return manager.get(net);
-    if (request.method == "POST") return manager.post(net, body);
-    if (request.method == "PUT") return manager.put(net, body);
-    if (request.method == "DELETE" && body.isEmpty()) return manager.deleteResource(net);
-    // DELETE with a body (sign-out) and anything else.
-    return manager.sendCustomRequest(net, QByteArray::fromStdString(request.method), body);
-}
-
-// Transport failures have no reply to show; every other error Qt reports
-// after a status line (403, 404, 409, 500 …) is the service answering.
-bool transportFailure(QNetworkReply::NetworkError error) {
-    const int code = int(error);
-    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
-           error == QNetworkReply::ProtocolFailure;
-}
-
-// A connection reset after part of the body can reach us as a normal end:
-// a body shorter than its Content-Length is a broken transfer, not a reply.
-// (With a Content-Encoding the length counts other bytes, so it says nothing.)
-bool cutShort(const QNetworkReply& reply, qint64 received) {
-    if (reply.hasRawHeader("Content-Encoding")) return false;
-    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() && received < length.toLongLong();
-}
 
 // A failed or partial download never replaces the file under its name.
 void settleDownload(ReplacingFile& file, bool writeFailed, HttpReply& out) {
@@ -83,19 +53,11 @@ void settleDownload(ReplacingFile& file, bool writeFailed, HttpReply& out) {
     out.errorText = "cannot write " + file.target();
 }
 
-// Scheme, host and port: a request's headers (the bearer token among them)
-// and body are only ever meant for the origin they were sent to.
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    const auto port = [](const QUrl& url) { return url.port(url.scheme() == "https" ? 443 : 80); };
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
-}
-
-// True when a segment of the URL's path is "." or ".." once unescaped: the
-// HTTP stack would resolve it and send the request to another path (a user
+// True when a segment of the URL's path is "." or ".." once unescaped: a URL
+// parser would resolve it and send the request to another path (a user
 // name ".." turned the sign-in into a POST to "…/basf00/login").
-bool hasDotSegment(const std::string& url) {
-    const QUrl parsed = QUrl::fromEncoded(QByteArray::fromStdString(url), QUrl::TolerantMode);
-    const QStringList segments = parsed.path(QUrl::FullyDecoded).split('/');
+bool hasDotSegment(const QUrl& url) {
+    const QStringList segments = url.path(QUrl::FullyDecoded).split('/');
     return std::any_of(segments.begin(), segments.end(), [](const QString& s) { return s == "." || s == ".."; });
 }
 
@@ -103,12 +65,66 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+int defaultPort(const QString& scheme) { return scheme == QLatin1String("https") ? 443 : 80; }
+
+std::optional<Origin> originOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) return std::nullopt;
+    return Origin{scheme.toStdString(), url.host(QUrl::FullyEncoded).toLower().toStdString(),
+                  url.port(defaultPort(scheme))};
+}
+
+bool isToken(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
+    });
+}
+
+bool isFieldValue(const std::string& text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+// Ours to write, whatever a caller names.
+bool framingHeader(const std::string& name) {
+    for (const char* ours : {"Host", "Content-Length", "Transfer-Encoding", "Connection", "User-Agent"})
+        if (QByteArray::fromStdString(name).compare(ours, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The request as it goes on the wire; nullopt when a method or header could
+// not be written without changing its meaning (a line break in a value).
+std::optional<QByteArray> wireRequest(const HttpRequest& request, const QUrl& url, const Origin& origin,
+                                      const QByteArray& userAgent) {
+    if (!isToken(request.method)) return std::nullopt;
+    // The URL's bytes as given: the user token travels with its "+", "/"
+    // and "=" exactly as the service expects them.
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/')) target.prepend('/');
+    QByteArray host = QByteArray::fromStdString(origin.host);
+    if (host.contains(':')) host = '[' + host + ']';
+    if (origin.port != defaultPort(QString::fromStdString(origin.scheme))) host += ':' + QByteArray::number(origin.port);
+
+    QByteArray out = QByteArray::fromStdString(request.method) + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    for (const auto& header : request.headers) {
+        if (!isToken(header.name) || !isFieldValue(header.value)) return std::nullopt;
+        if (framingHeader(header.name)) continue;
+        out += QByteArray::fromStdString(header.name) + ": " + QByteArray::fromStdString(header.value) + "\r\n";
+    }
+    out += "User-Agent: " + userAgent + "\r\n";
+    if (!request.body.empty() || request.method == "POST" || request.method == "PUT")
+        out += "Content-Length: " + QByteArray::number(qulonglong(request.body.size())) + "\r\n";
+    out += "\r\n";
+    out += QByteArray::fromStdString(request.body);
+    return out;
+}
+
+// Only these may go out again when a kept-alive connection turns out to be
+// closed: repeating anything else could apply a change twice.
+bool safeToRepeat(const std::string& method) { return method == "GET" || method == "HEAD"; }
+
 }  // namespace
 
 NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
-    // Redirects are ours to judge (see followRedirect): Qt would follow one to
-    // another host with the Authorization header and, for 307, the body.
-    manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     // A deployment may allow larger replies than the default (TELVA_MAX_REPLY_MB).
     bool ok = false;
     const int megabytes = qEnvironmentVariableIntValue("TELVA_MAX_REPLY_MB", &ok);
@@ -120,13 +136,12 @@ void NetworkHttp::setUserAgent(const std::string& product) {
     userAgent_ = QByteArray::fromStdString(product) + " (" + QByteArray::fromStdString(desktopPlatformName()) + ")";
 }
 
+// The connections go first (their sockets stop reporting to us), then the
+// pending requests, whose unfinished downloads discard their files; queued
+// completions and time-outs die with context_.
 NetworkHttp::~NetworkHttp() {
-    // Cut our handlers first, so aborting reports to nobody; the manager then
-    // deletes the replies, and unfinished downloads discard their files.
-    for (auto& [id, pending] : pending_) {
-        QObject::disconnect(pending->reply, nullptr, &context_, nullptr);
-        pending->reply->abort();
-    }
+    connections_.clear();
+    pending_.clear();
 }
 
 RequestHandle NetworkHttp::send(HttpRequest request, std::function<void(HttpReply)> done) {
@@ -151,103 +166,260 @@ RequestHandle NetworkHttp::start(HttpRequest request, std::unique_ptr<Pending> p
     const Millis timeout = request.timeout.count() > 0 ? request.timeout : defaultTimeout_;
     pending->request = std::move(request);
     pending->timeout = timeout;
-    Pending& state = *pending;
     pending_.emplace(id, std::move(pending));
-    issueFor(id, state);
-    // The transfer time-out only notices silence; this one bounds the whole
-    // exchange, redirects included.
+    issue(id);
+    // One bound for the whole exchange, waiting for a connection and
+    // redirects included: a stalled reply and a trickling one end alike.
     QTimer::singleShot(int(timeout.count()), &context_, [this, id] {
         const auto it = pending_.find(id);
-        if (it == pending_.end() || it->second->deadlinePassed) return;
-        it->second->deadlinePassed = true;
-        it->second->reply->abort();
+        if (it == pending_.end()) return;
+        const auto connection = it->second->connection;
+        const auto why = "no complete reply within " + std::to_string(it->second->timeout.count()) + " ms";
+        // Mid-exchange the connection cannot carry another request.
+        if (connection != 0) dropConnection(connection);
+        fail(id, NetError::TimedOut, why);
     });
     return RequestHandle{id};
 }
 
-void NetworkHttp::issueFor(std::uint64_t id, Pending& state) {
-    if (hasDotSegment(state.request.url)) {
-        // Never sent: an unusable URL fails through Qt, after send() returns.
-        state.dotSegment = true;
-        state.request.url = "invalid:";
+// Prepares the request's bytes for its URL (again after a redirect) and
+// sends it on its way; a URL that cannot be sent as given fails, later.
+void NetworkHttp::issue(std::uint64_t id) {
+    Pending& state = *pending_.at(id);
+    state.url = QUrl::fromEncoded(QByteArray::fromStdString(state.request.url), QUrl::TolerantMode);
+    const auto origin = originOf(state.url);
+    if (!origin) return fail(id, NetError::Network, "not an http or https URL: " + state.request.url);
+    if (hasDotSegment(state.url)) return fail(id, NetError::Network, "not sent: a \".\" or \"..\" path segment");
+    auto wire = wireRequest(state.request, state.url, *origin, userAgent_);
+    if (!wire) return fail(id, NetError::Network, "not sent: a method or header that cannot be written");
+    state.origin = *origin;
+    state.wire = std::move(*wire);
+    dispatch(id);
+}
+
+// An idle connection to the origin if one is still good (unless `fresh`),
+// else a new one while the origin has fewer than kMaxConnectionsPerOrigin,
+// else the queue.
+void NetworkHttp::dispatch(std::uint64_t id, bool fresh) {
+    Pending& state = *pending_.at(id);
+    const auto now = HttpConnection::Clock::now();
+    std::size_t open = 0;
+    std::vector<std::uint64_t> stale;
+    std::uint64_t chosen = 0;
+    for (const auto& [key, connection] : connections_) {
+        if (connection->origin() != state.origin) continue;
+        if (connection->request() == 0 && !connection->reusable(now) && connection->usedBefore()) {
+            stale.push_back(key);
+            continue;
+        }
+        ++open;
+        if (!fresh && chosen == 0 && connection->request() == 0 && connection->reusable(now)) chosen = key;
     }
-    QNetworkReply* reply = issue(manager_, state.request, state.timeout, userAgent_);
-    state.reply = reply;
-    QObject::connect(reply, &QNetworkReply::readyRead, &context_, [this, &state] { received(state); });
-    const qint64 limit = state.file ? kMaxDownloadBytes : maxReplyBytes_;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &context_, [&state, limit](qint64 bytes, qint64) {
-        if (bytes <= limit || state.tooLarge) return;
-        state.tooLarge = true;
-        state.reply->abort();
+    for (const auto key : stale) connections_.erase(key);
+    if (chosen == 0 && open < kMaxConnectionsPerOrigin) chosen = openConnection(state.origin);
+    if (chosen == 0) return waiting_.push_back(id);
+    exchange(id, chosen);
+}
+
+void NetworkHttp::dispatchWaiting(const Origin& origin) {
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](std::uint64_t id) {
+        const auto p = pending_.find(id);
+        return p != pending_.end() && p->second->origin == origin;
     });
-    // Queued: Qt may report some failures (a malformed URL) from inside the
-    // call that issued the request, and `done` must never run there.
-    QObject::connect(reply, &QNetworkReply::finished, &context_, [this, id] { finish(id); }, Qt::QueuedConnection);
+    if (it == waiting_.end()) return;
+    const auto id = *it;
+    waiting_.erase(it);
+    dispatch(id);
+}
+
+std::uint64_t NetworkHttp::openConnection(const Origin& origin) {
+    const auto key = nextConnection_++;
+    auto connection = std::make_unique<HttpConnection>(origin);
+    QTcpSocket& socket = connection->socket();
+    const auto ready = [this, key] {
+        if (const auto it = connections_.find(key); it != connections_.end()) it->second->ready();
+    };
+    if (connection->tls())
+        QObject::connect(static_cast<QSslSocket*>(&socket), &QSslSocket::encrypted, &context_, ready);
+    else
+        QObject::connect(&socket, &QTcpSocket::connected, &context_, ready);
+    QObject::connect(&socket, &QTcpSocket::readyRead, &context_, [this, key] { connectionEvent(key, false, {}); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &context_,
+                     [this, key] { connectionEvent(key, true, "closed by the server"); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &context_, [this, key, &socket] {
+        connectionEvent(key, true, socket.errorString());
+    });
+    connections_.emplace(key, std::move(connection));
+    // Opened from the event loop: a socket may report an immediate failure
+    // from inside its connect call, and the caller is not done with it yet.
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, key] {
+            if (const auto it = connections_.find(key); it != connections_.end()) it->second->open();
+        },
+        Qt::QueuedConnection);
+    return key;
+}
+
+void NetworkHttp::exchange(std::uint64_t id, std::uint64_t connection) {
+    Pending& state = *pending_.at(id);
+    HttpConnection& carrier = *connections_.at(connection);
+    state.connection = connection;
+    state.parser = HttpReplyParser(state.request.method == "HEAD");
+    state.body.clear();
+    state.received = 0;
+    carrier.carry(id);
+    carrier.send(state.wire);
+}
+
+// Bytes arrived on a connection, or it ended (closed, reset, TLS refused).
+void NetworkHttp::connectionEvent(std::uint64_t connection, bool closed, const QString& why) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return;  // already dropped (a close reports twice)
+    HttpConnection& carrier = *it->second;
+    const QByteArray bytes = carrier.take();
+    const auto request = pending_.find(carrier.request());
+    if (request == pending_.end()) {
+        // Idle: a close, or bytes nobody asked for, end it.
+        if (closed || !bytes.isEmpty()) dropConnection(connection);
+        return;
+    }
+    Pending& state = *request->second;
+    const auto id = request->first;
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    const std::size_t used = state.parser.feed(view, [&](std::string_view body) { return received(state, body); });
+    if (state.parser.done()) {
+        const bool keep = !closed && used == view.size() && state.parser.keepAlive();
+        keep ? carrier.idle() : dropConnection(connection);
+        if (keep) dispatchWaiting(state.origin);
+        return replied(id);
+    }
+    if (state.parser.failed()) return lost(id, connection, state.parser.error());
+    if (!closed) return;
+    state.parser.closed();
+    if (state.parser.done()) {
+        dropConnection(connection);
+        return replied(id);
+    }
+    lost(id, connection, why.toStdString() + " (" + state.parser.error() + ")");
+}
+
+// The body as it is decoded: into the file (a download's 2xx) or the one
+// buffer, reserved once from Content-Length when that is within the bound.
+bool NetworkHttp::received(Pending& state, std::string_view bytes) {
+    state.received += std::int64_t(bytes.size());
+    if (state.file) {
+        if (state.received > kMaxDownloadBytes) return !(state.tooLarge = true);
+        const int status = state.parser.status();
+        if (status >= 200 && status < 300 && !state.writeFailed) state.writeFailed = !state.file->write(bytes);
+        return true;
+    }
+    if (state.received > maxReplyBytes_) {
+        state.body = std::string();
+        return !(state.tooLarge = true);
+    }
+    if (state.body.capacity() == 0) {
+        const auto length = state.parser.contentLength();
+        if (length && *length <= std::uint64_t(maxReplyBytes_)) state.body.reserve(std::size_t(*length));
+    }
+    state.body.append(bytes);
+    return true;
+}
+
+// The connection ended without a whole reply. A kept-alive connection the
+// server had closed before it read the request fails this way through no
+// fault of the request: one that is safe to repeat goes out once more, on a
+// new connection.
+void NetworkHttp::lost(std::uint64_t id, std::uint64_t connection, std::string why) {
+    Pending& state = *pending_.at(id);
+    const bool stale = connections_.at(connection)->usedBefore() && state.parser.nothingReceived();
+    dropConnection(connection);
+    state.connection = 0;
+    if (state.tooLarge && state.file) return replied(id);
+    if (state.tooLarge) return fail(id, NetError::Network, "reply larger than " + std::to_string(maxReplyBytes_) + " bytes");
+    if (stale && !state.retried && safeToRepeat(state.request.method)) {
+        state.retried = true;
+        return dispatch(id, true);
+    }
+    fail(id, NetError::Network, why);
+}
+
+void NetworkHttp::replied(std::uint64_t id) {
+    Pending& state = *pending_.at(id);
+    state.connection = 0;
+    if (followRedirect(id, state)) return;
+    HttpReply out;
+    out.status = state.parser.status();
+    if (state.tooLarge) {
+        // The service did answer, with more than any photo can be: the file
+        // cannot be kept, which is no network error.
+        out.saveFailed = true;
+        out.errorText = "download larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
+    } else if (!state.file) {
+        out.body = std::move(state.body);
+        largeReplySeen_ = largeReplySeen_ || out.body.size() >= kLargeReplyBytes;
+    }
+    complete(id, std::move(out));
 }
 
 // A 3xx with a Location is followed only to the origin the request was made
 // for, and at most kMaxRedirects times; a redirect that is not followed is
 // a network error (nothing of the request reaches the other host). As
 // browsers do, only 307 and 308 repeat the method and body; 301, 302 and 303
-// become a GET without a body. Returns true when the request went out again.
+// become a GET without a body. Returns true when the request is settled here.
 bool NetworkHttp::followRedirect(std::uint64_t id, Pending& state) {
-    QNetworkReply* reply = state.reply;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if (state.tooLarge || state.deadlinePassed || !isRedirect(status) || !location.isValid()) return false;
-    const QUrl from = reply->url();
-    const QUrl to = from.resolved(location.toUrl());
-    if (!to.isValid() || !sameOrigin(from, to) || ++state.redirects > kMaxRedirects) {
-        state.redirectRefused = true;
-        return false;
+    const int status = state.parser.status();
+    const auto location = state.parser.header("Location");
+    if (state.tooLarge || !isRedirect(status) || !location) return false;
+    const QUrl to = state.url.resolved(QUrl::fromEncoded(QByteArray(location->data(), qsizetype(location->size())),
+                                                         QUrl::TolerantMode));
+    const auto origin = originOf(to);
+    if (!origin || *origin != state.origin || ++state.redirects > kMaxRedirects) {
+        fail(id, NetError::Network, "redirect refused (another origin, or too many)");
+        return true;
     }
     if (status != 307 && status != 308) {
         state.request.method = "GET";
         state.request.body.clear();
     }
     state.request.url = to.toEncoded().toStdString();
-    QObject::disconnect(reply, nullptr, &context_, nullptr);
-    reply->deleteLater();
-    state.body.clear();
-    state.received = 0;
-    issueFor(id, state);
+    issue(id);
     return true;
 }
 
-void NetworkHttp::received(Pending& pending) {
-    if (!pending.reply->isOpen()) return;  // aborted
-    if (!pending.file) return receivedBody(pending);
-    const QByteArray chunk = pending.reply->readAll();
-    pending.received += chunk.size();
-    if (pending.tooLarge) return;
-    const int status = pending.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status >= 300 || pending.writeFailed) return;  // only a 2xx body goes to the file
-    pending.writeFailed = !pending.file->write(std::string_view(chunk.constData(), std::size_t(chunk.size())));
+void NetworkHttp::dropConnection(std::uint64_t connection) {
+    const auto it = connections_.find(connection);
+    if (it == connections_.end()) return;
+    const Origin origin = it->second->origin();
+    connections_.erase(it);
+    dispatchWaiting(origin);
 }
 
-// The body goes from Qt's buffer into ours and nowhere else: reserved once
-// from Content-Length (when it is within the bound), then handed on by move.
-void NetworkHttp::receivedBody(Pending& pending) {
-    QNetworkReply& reply = *pending.reply;
-    if (pending.body.empty() && pending.body.capacity() == 0) {
-        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > 0 && length.toLongLong() <= maxReplyBytes_)
-            pending.body.reserve(std::size_t(length.toLongLong()));
-    }
-    for (qint64 available = reply.bytesAvailable(); available > 0 && !pending.tooLarge;
-         available = reply.bytesAvailable()) {
-        pending.received += available;
-        if (pending.received > maxReplyBytes_) {
-            pending.tooLarge = true;
-            pending.body = std::string();
-            reply.abort();
-            return;
-        }
-        const std::size_t at = pending.body.size();
-        pending.body.resize(at + std::size_t(available));
-        const qint64 n = reply.read(pending.body.data() + at, available);
-        pending.body.resize(at + std::size_t(std::max<qint64>(n, 0)));
-    }
+void NetworkHttp::fail(std::uint64_t id, NetError error, std::string why) {
+    HttpReply out;
+    out.error = error;
+    out.errorText = std::move(why);
+    complete(id, std::move(out));
+}
+
+// Settles the request now and reports it from the event loop, so `done`
+// never runs inside send() or inside a socket's signal.
+void NetworkHttp::complete(std::uint64_t id, HttpReply out) {
+    const auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    std::unique_ptr<Pending> pending = std::move(it->second);
+    pending_.erase(it);
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), id), waiting_.end());
+    if (pending->file) settleDownload(*pending->file, pending->writeFailed, out);
+    ++delivering_;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, done = std::move(pending->done), out = std::move(out)]() mutable {
+            --delivering_;
+            clock_.sync();
+            if (done) done(std::move(out));
+        },
+        Qt::QueuedConnection);
 }
 
 void NetworkHttp::releaseFreedMemory() {
@@ -256,52 +428,6 @@ void NetworkHttp::releaseFreedMemory() {
     // The decoded rows of a large reply are many small blocks; once freed
     // they stay resident until the allocator hands them back.
     malloc_trim(0);
-}
-
-void NetworkHttp::finish(std::uint64_t id) {
-    const auto it = pending_.find(id);
-    if (it == pending_.end()) return;
-    received(*it->second);  // whatever arrived after the last readyRead
-    if (followRedirect(id, *it->second)) return;
-    std::unique_ptr<Pending> pending = std::move(it->second);
-    pending_.erase(it);
-    QNetworkReply* reply = pending->reply;
-    reply->deleteLater();
-
-    HttpReply out;
-    const auto error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (pending->tooLarge && pending->file) {
-        // The service did answer, with more than any photo can be: the file
-        // cannot be kept, which is no network error.
-        out.status = status.toInt();
-        out.saveFailed = true;
-        out.errorText = "download larger than " + std::to_string(kMaxDownloadBytes) + " bytes";
-    } else if (pending->tooLarge) {
-        out.error = NetError::Network;
-        out.errorText = "reply larger than " + std::to_string(maxReplyBytes_) + " bytes";
-    } else if (pending->dotSegment) {
-        out.error = NetError::Network;
-        out.errorText = "not sent: a \".\" or \"..\" path segment";
-    } else if (pending->redirectRefused) {
-        out.error = NetError::Network;
-        out.errorText = "redirect refused (another origin, or too many)";
-    } else if (pending->deadlinePassed || error == QNetworkReply::OperationCanceledError ||
-               error == QNetworkReply::TimeoutError) {
-        out.error = NetError::TimedOut;  // setTransferTimeout aborts a stalled transfer this way
-        out.errorText = reply->errorString().toStdString();
-    } else if (transportFailure(error) || !status.isValid() || cutShort(*reply, pending->received)) {
-        out.error = NetError::Network;
-        out.errorText = reply->errorString().toStdString();
-    } else {
-        out.status = status.toInt();
-        out.body = std::move(pending->body);
-        largeReplySeen_ = largeReplySeen_ || out.body.size() >= kLargeReplyBytes;
-    }
-
-    if (pending->file) settleDownload(*pending->file, pending->writeFailed, out);
-    clock_.sync();
-    if (pending->done) pending->done(std::move(out));
 }
 
 }  // namespace platform::qt

@@ -1,30 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include <QNetworkAccessManager>
+#include <QByteArray>
 #include <QObject>
 
 #include "platform/interfaces.h"
 
-class QNetworkReply;
-
 namespace platform::qt {
 
 class EventClock;
+class HttpConnection;
+struct Origin;
 
-// HTTP over QNetworkAccessManager. A reply that reached us is status + body
-// whatever the status (Qt flags 404 or 500 as errors; we don't); only a
-// transport failure is a network error, and a transfer that stalls past its
-// time-out, or is still under way when its time-out has passed since it was
-// sent (a server that trickles a byte now and then), is TimedOut. TLS certificates are always verified. Redirects
-// are followed only within the request's origin (see followRedirect). Completions
-// are queued, so `done` never runs inside send(). Destroying the client
-// drops every pending request without calling its `done`.
+// HTTP/1.1 of our own over QTcpSocket and QSslSocket: on the wire a request
+// carries its request line, Host, the headers its caller names, our one
+// User-Agent and, with a body, its Content-Length, and nothing else (a
+// toolkit stack adds language and compression headers the service was never
+// asked to take). A reply that reached us is status + body whatever the
+// status; only a transport failure, a malformed reply or a body cut short is
+// a network error, and a request still under way when its time-out has
+// passed since it was sent (stalled, or trickling a byte now and then) is
+// TimedOut. TLS certificates are always verified. Redirects are followed
+// only within the request's origin (see followRedirect). Connections are
+// kept alive and reused, up to kMaxConnectionsPerOrigin per origin, with a
+// queue behind them. Completions are queued, so `done` never runs inside
+// send(). Destroying the client drops every pending request without calling
+// its `done`.
 class NetworkHttp final : public Http {
 public:
     static constexpr Millis kDefaultTimeout{30000};
@@ -38,6 +45,7 @@ public:
     // A download past this is not kept (saveFailed): the photo is 150 pixels wide.
     static constexpr std::int64_t kMaxDownloadBytes = 4LL * 1024 * 1024;
     static constexpr int kMaxRedirects = 5;  // same-origin hops followed before the request fails
+    static constexpr std::size_t kMaxConnectionsPerOrigin = 6;
 
     explicit NetworkHttp(EventClock& clock);
     ~NetworkHttp() override;
@@ -48,7 +56,8 @@ public:
     [[nodiscard]] RequestHandle download(HttpRequest request, std::string targetPath,
                                          std::function<void(HttpReply)> done) override;
 
-    [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+    // Requests whose `done` has not run yet.
+    [[nodiscard]] std::size_t pendingCount() const { return pending_.size() + delivering_; }
     void setMaxReplyBytes(std::int64_t bytes) { maxReplyBytes_ = bytes; }
     [[nodiscard]] std::int64_t maxReplyBytes() const { return maxReplyBytes_; }
     // Hands memory freed since a large reply back to the system; the backend
@@ -65,21 +74,31 @@ private:
     struct Pending;
 
     RequestHandle start(HttpRequest request, std::unique_ptr<Pending> pending);
-    void issueFor(std::uint64_t id, Pending& state);
+    void issue(std::uint64_t id);
+    void dispatch(std::uint64_t id, bool fresh = false);
+    void dispatchWaiting(const Origin& origin);
+    std::uint64_t openConnection(const Origin& origin);
+    void exchange(std::uint64_t id, std::uint64_t connection);
+    void connectionEvent(std::uint64_t connection, bool closed, const QString& why);
+    bool received(Pending& pending, std::string_view bytes);
+    void replied(std::uint64_t id);
+    void lost(std::uint64_t id, std::uint64_t connection, std::string why);
     bool followRedirect(std::uint64_t id, Pending& state);
-    void received(Pending& pending);
-    void receivedBody(Pending& pending);
-    void finish(std::uint64_t id);
+    void dropConnection(std::uint64_t connection);
+    void fail(std::uint64_t id, NetError error, std::string why);
+    void complete(std::uint64_t id, HttpReply out);
 
     EventClock& clock_;
-    QNetworkAccessManager manager_;
-    QObject context_;  // receiver of the queued completions; dies before manager_
-    std::uint64_t nextId_ = 1;
+    QObject context_;  // receiver of socket signals, timers and queued completions
+    std::uint64_t nextId_ = 1, nextConnection_ = 1;
     Millis defaultTimeout_ = kDefaultTimeout;
     std::int64_t maxReplyBytes_ = kDefaultMaxReplyBytes;
     bool largeReplySeen_ = false;
+    std::size_t delivering_ = 0;  // completions queued but not yet run
     QByteArray userAgent_;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
+    std::map<std::uint64_t, std::unique_ptr<HttpConnection>> connections_;
+    std::deque<std::uint64_t> waiting_;  // requests for an origin whose connections are all busy
 };
 
 }  // namespace platform::qt
