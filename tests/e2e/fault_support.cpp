@@ -242,9 +242,10 @@ bool AppOnBackend::shows(const std::string& text) {
 
 std::string AppOnBackend::current() { return services().screens.currentIdentifier(); }
 
-std::optional<CertFiles> selfSignedCertificate(const QString& dir) {
-    const CertFiles files{(dir + "/cert.pem").toStdString(), (dir + "/key.pem").toStdString()};
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+std::optional<CertFiles> selfSignedCertificate(const QString& dir, const std::string& name) {
+    const QString stem = dir + "/" + QString::fromStdString(name);
+    const CertFiles files{(stem + "-cert.pem").toStdString(), (stem + "-key.pem").toStdString()};
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + name + " -keyout '" +
                                 files.key + "' -out '" + files.cert + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !QFile::exists(QString::fromStdString(files.cert))) return std::nullopt;
     return files;

@@ -92,11 +92,11 @@ public:
     std::unique_ptr<core::Context> context;
 };
 
-// Makes a self-signed certificate for 127.0.0.1 with the openssl tool;
-// nullopt when the tool is missing.
+// Makes a self-signed certificate for `name` (127.0.0.1 unless told) with
+// the openssl tool; nullopt when the tool is missing.
 struct CertFiles {
     std::string cert, key;
 };
-[[nodiscard]] std::optional<CertFiles> selfSignedCertificate(const QString& dir);
+[[nodiscard]] std::optional<CertFiles> selfSignedCertificate(const QString& dir, const std::string& name = "127.0.0.1");
 
 }  // namespace e2e

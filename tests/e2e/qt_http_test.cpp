@@ -281,10 +281,9 @@ TEST_F(DownloadTest, AnAnswerThatCannotBeWrittenIsReportedAsSuch) {
 }
 
 // On the wire a request carries the headers its caller gave, what HTTP itself
-// needs, and our one User-Agent instead of the toolkit's browser-like one.
-// Qt 6.4 adds Accept-Encoding and, when the caller names none, Accept-Language
-// to every request and offers no way to leave them out; they are the only
-// other headers that may appear.
+// needs (Host; Content-Length with a body) and our one User-Agent, and nothing
+// else: no language or compression of a toolkit's choosing. The intro's colour
+// fetch names its three headers, the photo download none.
 TEST_F(DownloadTest, EveryRequestCarriesItsOwnHeadersAndOurUserAgentOnly) {
     http.setUserAgent("TELVA/3.1.31");
     const std::vector<platform::HttpHeader> intro = {{"Content-Type", "application/json"},
@@ -301,10 +300,8 @@ TEST_F(DownloadTest, EveryRequestCarriesItsOwnHeadersAndOurUserAgentOnly) {
         {"photo download", {.method = "GET", .url = server.url("/photo.jpg?width=150")}, true},
         {"sign-out with a body", request("DELETE", server.url("/core/user/remove?usuario=abc"), "e30="), false},
     };
-    // Transport headers HTTP needs, and those the test server adds for its handlers.
-    const std::set<std::string> transport = {"host", "connection", "content-length", "remote_addr", "remote_port",
-                                             "local_addr", "local_port"};
-    const std::set<std::string> toolkit = {"accept-encoding", "accept-language"};
+    // Not on the wire: the test server adds these for its handlers.
+    const std::set<std::string> serverSide = {"remote_addr", "remote_port", "local_addr", "local_port"};
     const auto lower = [](std::string text) {
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         return text;
@@ -314,16 +311,14 @@ TEST_F(DownloadTest, EveryRequestCarriesItsOwnHeadersAndOurUserAgentOnly) {
         const HttpReply reply = c.download ? roundTrip(c.request, target) : roundTrip(c.request);
         ASSERT_TRUE(reply.reached()) << reply.errorText;
         const auto seen = server.seen().back();
-        std::map<std::string, std::string> expected = {{"user-agent", "TELVA/3.1.31 (Linux)"}};
-        for (const auto& header : c.request.headers) expected[lower(header.name)] = header.value;
-        std::map<std::string, std::string> sent;
-        for (const auto& [name, value] : seen.headers) {
-            const auto key = lower(name);
-            if (transport.count(key) || (toolkit.count(key) && !expected.count(key))) continue;
-            sent[key] = value;
-        }
+        std::multimap<std::string, std::string> expected = {{"host", "127.0.0.1:" + std::to_string(server.port())},
+                                                            {"user-agent", "TELVA/3.1.31 (Linux)"}};
+        if (!c.request.body.empty()) expected.emplace("content-length", std::to_string(c.request.body.size()));
+        for (const auto& header : c.request.headers) expected.emplace(lower(header.name), header.value);
+        std::multimap<std::string, std::string> sent;
+        for (const auto& [name, value] : seen.headers)
+            if (!serverSide.count(lower(name))) sent.emplace(lower(name), value);
         EXPECT_EQ(sent, expected);
-        EXPECT_EQ(seen.headers.count("User-Agent"), 1u);
     }
 }
 
