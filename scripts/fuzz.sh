@@ -14,9 +14,9 @@ cd "$(dirname "$0")/.."
 mode=${1:-short}
 bin=build/fuzz/bin
 findings=build/fuzz/findings
-targets=(validate_response screen_replies stored_values)
+targets=(validate_response screen_replies stored_values http_reply)
 # Fixed input counts keep the short run's length steady (about a minute in all on two cores).
-declare -A short_runs=([validate_response]=20000 [screen_replies]=4000 [stored_values]=6000)
+declare -A short_runs=([validate_response]=20000 [screen_replies]=4000 [stored_values]=6000 [http_reply]=20000)
 
 # The screen harness opens a fresh simulated platform per input, with its own
 # temporary directories: on a memory file system that costs next to nothing.

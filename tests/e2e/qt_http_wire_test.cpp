@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -411,6 +412,67 @@ TEST_F(WireTest, ConcurrentRequestsQueueBehindSixConnections) {
     released = true;
     EXPECT_TRUE(e2e::waitUntil([&] { return answered == kRequests; }));
     EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+// Proxies named by the environment are used as a web stack uses them: plain
+// http goes to the proxy as a whole URL (with the origin's Host), TLS asks
+// the proxy for a tunnel to the origin and never sends a request in clear.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const std::string& proxy) {
+        for (const char* name : {"http_proxy", "https_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY"}) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+        ::setenv("http_proxy", proxy.c_str(), 1);
+        ::setenv("https_proxy", proxy.c_str(), 1);
+    }
+    ~ProxyEnvironment() {
+        ::unsetenv("http_proxy");
+        ::unsetenv("https_proxy");
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(WireTest, AProxyFromTheEnvironmentGetsWholeUrlsOrATunnel) {
+    const struct {
+        const char* name;
+        std::string url, reply;
+        NetError error;
+        std::string seen;  // what the proxy read
+    } cases[] = {
+        {"plain http as a whole URL", "http://servicio.invalid:8080/notf81/srcalumnos/fetch?usuario=a+b", kOkClose,
+         NetError::None,
+         "POST http://servicio.invalid:8080/notf81/srcalumnos/fetch?usuario=a+b HTTP/1.1\r\n"
+         "Host: servicio.invalid:8080\r\nUser-Agent: TELVA (Linux)\r\nContent-Length: 4\r\n\r\ne30="},
+        {"TLS through a tunnel the proxy refuses", "https://servicio.invalid/notf81/srcalumnos/fetch",
+         "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", NetError::Network, "CONNECT servicio.invalid:443 HTTP/1.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer proxy({answer(c.reply)});
+        const ProxyEnvironment environment("http://127.0.0.1:" + std::to_string(proxy.port()));
+        platform::qt::NetworkHttp client(clock);
+        const HttpReply reply = [&] {
+            std::optional<HttpReply> r;
+            (void)client.send({.method = "POST", .url = c.url, .body = "e30=", .timeout = 3000ms},
+                              [&](HttpReply got) { r = std::move(got); });
+            EXPECT_TRUE(e2e::waitUntil([&] { return r.has_value(); }));
+            return r.value_or(HttpReply{});
+        }();
+        EXPECT_EQ(reply.error, c.error) << reply.errorText;
+        const auto seen = proxy.requests();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].substr(0, c.seen.size()), c.seen);
+        if (c.error != NetError::None) {
+            EXPECT_EQ(seen[0].find("e30="), std::string::npos) << "nothing sent in clear";
+        }
+    }
 }
 
 }  // namespace

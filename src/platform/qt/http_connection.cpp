@@ -4,13 +4,14 @@
 
 #include <cerrno>
 
+#include <QNetworkProxy>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
 
 namespace platform::qt {
 
-HttpConnection::HttpConnection(Origin origin) : origin_(std::move(origin)) {
+HttpConnection::HttpConnection(Route route) : route_(std::move(route)) {
     if (tls()) {
         auto socket = std::make_unique<QSslSocket>();
         // The default configuration trusts the system's authorities; the peer
@@ -21,6 +22,15 @@ HttpConnection::HttpConnection(Origin origin) : origin_(std::move(origin)) {
     } else {
         socket_ = std::make_unique<QTcpSocket>();
     }
+    // The route was chosen from the proxy settings already: the socket
+    // must not consult them again.
+    if (route_.proxyType == QNetworkProxy::NoProxy || route_.wholeUrl)
+        socket_->setProxy(QNetworkProxy::NoProxy);
+    else
+        socket_->setProxy(QNetworkProxy(QNetworkProxy::ProxyType(route_.proxyType),
+                                        QString::fromStdString(route_.proxyHost), quint16(route_.proxyPort),
+                                        QString::fromStdString(route_.proxyUser),
+                                        QString::fromStdString(route_.proxyPassword)));
 }
 
 HttpConnection::~HttpConnection() {
@@ -31,11 +41,12 @@ HttpConnection::~HttpConnection() {
 }
 
 void HttpConnection::open() {
-    const auto host = QString::fromStdString(origin_.host);
+    if (route_.wholeUrl) return socket_->connectToHost(QString::fromStdString(route_.proxyHost), quint16(route_.proxyPort));
+    const auto host = QString::fromStdString(route_.origin.host);
     if (tls())
-        static_cast<QSslSocket&>(*socket_).connectToHostEncrypted(host, quint16(origin_.port));
+        static_cast<QSslSocket&>(*socket_).connectToHostEncrypted(host, quint16(route_.origin.port));
     else
-        socket_->connectToHost(host, quint16(origin_.port));
+        socket_->connectToHost(host, quint16(route_.origin.port));
 }
 
 void HttpConnection::send(QByteArray bytes) {

@@ -19,6 +19,18 @@ struct Origin {
     auto operator<=>(const Origin&) const = default;
 };
 
+// How requests reach an origin: straight, through a proxy that takes whole
+// URLs (plain http; the request line names the URL), or tunnelled through a
+// proxy (TLS, SOCKS). Requests share a connection only on the same route.
+struct Route {
+    Origin origin;
+    int proxyType = 0;  // a QNetworkProxy::ProxyType; 0 (DefaultProxy) is never chosen
+    std::string proxyHost{}, proxyUser{}, proxyPassword{};
+    int proxyPort = 0;
+    bool wholeUrl = false;
+    auto operator<=>(const Route&) const = default;
+};
+
 // One TCP (or TLS) connection to one origin, carrying one exchange at a
 // time. It only moves bytes: NetworkHttp connects to its socket's signals,
 // decides what the bytes mean and when the connection is done. TLS peers are
@@ -28,14 +40,14 @@ class HttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit HttpConnection(Origin origin);
+    explicit HttpConnection(Route route);
     ~HttpConnection();  // closes at once; safe inside the socket's own signals
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
-    [[nodiscard]] const Origin& origin() const { return origin_; }
+    [[nodiscard]] const Route& route() const { return route_; }
     [[nodiscard]] QTcpSocket& socket() { return *socket_; }
-    [[nodiscard]] bool tls() const { return origin_.scheme == "https"; }
+    [[nodiscard]] bool tls() const { return route_.origin.scheme == "https"; }
     void open();
 
     // Writes now when the connection is up (and encrypted), or once it is.
@@ -59,7 +71,7 @@ public:
     static constexpr std::chrono::seconds kIdleLifetime{15};
 
 private:
-    Origin origin_;
+    Route route_;
     std::unique_ptr<QTcpSocket> socket_;
     QByteArray outgoing_;
     bool ready_ = false;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 #include <QTcpSocket>
 #include <QSslSocket>
 #include <QTimer>
@@ -32,7 +33,7 @@ struct NetworkHttp::Pending {
     bool tooLarge = false, writeFailed = false, retried = false;
     // The exchange under way.
     QUrl url;
-    Origin origin;
+    Route route;
     QByteArray wire;              // request line, headers and body, as sent
     std::uint64_t connection = 0;  // 0 while waiting for one
     HttpReplyParser parser;
@@ -93,8 +94,9 @@ bool framingHeader(const std::string& name) {
 
 // The request as it goes on the wire; nullopt when a method or header could
 // not be written without changing its meaning (a line break in a value).
-std::optional<QByteArray> wireRequest(const HttpRequest& request, const QUrl& url, const Origin& origin,
+std::optional<QByteArray> wireRequest(const HttpRequest& request, const QUrl& url, const Route& route,
                                       const QByteArray& userAgent) {
+    const Origin& origin = route.origin;
     if (!isToken(request.method)) return std::nullopt;
     // The URL's bytes as given: the user token travels with its "+", "/"
     // and "=" exactly as the service expects them.
@@ -104,6 +106,7 @@ std::optional<QByteArray> wireRequest(const HttpRequest& request, const QUrl& ur
     if (host.contains(':')) host = '[' + host + ']';
     if (origin.port != defaultPort(QString::fromStdString(origin.scheme))) host += ':' + QByteArray::number(origin.port);
 
+    if (route.wholeUrl) target.prepend("http://" + host);
     QByteArray out = QByteArray::fromStdString(request.method) + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto& header : request.headers) {
         if (!isToken(header.name) || !isFieldValue(header.value)) return std::nullopt;
@@ -116,6 +119,28 @@ std::optional<QByteArray> wireRequest(const HttpRequest& request, const QUrl& ur
     out += "\r\n";
     out += QByteArray::fromStdString(request.body);
     return out;
+}
+
+// The proxy the system settings (or the environment's http_proxy and
+// https_proxy) name for this URL, used as a web stack uses one: plain http
+// goes to a caching proxy as whole URLs, TLS is tunnelled, and the origin's
+// certificate is still the one checked.
+std::optional<Route> routeFor(const QUrl& url, const Origin& origin) {
+    const bool tls = origin.scheme == "https";
+    for (const QNetworkProxy& proxy : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url))) {
+        if (proxy.type() == QNetworkProxy::NoProxy) return Route{.origin = origin, .proxyType = int(proxy.type())};
+        const bool caching = (proxy.capabilities() & QNetworkProxy::CachingCapability) &&
+                             (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy);
+        if ((tls || !caching) && !proxy.isTransparentProxy()) continue;  // of no use for this URL
+        return Route{.origin = origin,
+                     .proxyType = int(proxy.type()),
+                     .proxyHost = proxy.hostName().toStdString(),
+                     .proxyUser = proxy.user().toStdString(),
+                     .proxyPassword = proxy.password().toStdString(),
+                     .proxyPort = proxy.port(),
+                     .wholeUrl = !tls && caching};
+    }
+    return std::nullopt;
 }
 
 // Only these may go out again when a kept-alive connection turns out to be
@@ -190,9 +215,11 @@ void NetworkHttp::issue(std::uint64_t id) {
     const auto origin = originOf(state.url);
     if (!origin) return fail(id, NetError::Network, "not an http or https URL: " + state.request.url);
     if (hasDotSegment(state.url)) return fail(id, NetError::Network, "not sent: a \".\" or \"..\" path segment");
-    auto wire = wireRequest(state.request, state.url, *origin, userAgent_);
+    const auto route = routeFor(state.url, *origin);
+    if (!route) return fail(id, NetError::Network, "no usable proxy for " + state.request.url);
+    state.route = *route;
+    auto wire = wireRequest(state.request, state.url, state.route, userAgent_);
     if (!wire) return fail(id, NetError::Network, "not sent: a method or header that cannot be written");
-    state.origin = *origin;
     state.wire = std::move(*wire);
     dispatch(id);
 }
@@ -207,7 +234,7 @@ void NetworkHttp::dispatch(std::uint64_t id, bool fresh) {
     std::vector<std::uint64_t> stale;
     std::uint64_t chosen = 0;
     for (const auto& [key, connection] : connections_) {
-        if (connection->origin() != state.origin) continue;
+        if (connection->route() != state.route) continue;
         if (connection->request() == 0 && !connection->reusable(now) && connection->usedBefore()) {
             stale.push_back(key);
             continue;
@@ -216,15 +243,15 @@ void NetworkHttp::dispatch(std::uint64_t id, bool fresh) {
         if (!fresh && chosen == 0 && connection->request() == 0 && connection->reusable(now)) chosen = key;
     }
     for (const auto key : stale) connections_.erase(key);
-    if (chosen == 0 && open < kMaxConnectionsPerOrigin) chosen = openConnection(state.origin);
+    if (chosen == 0 && open < kMaxConnectionsPerOrigin) chosen = openConnection(state.route);
     if (chosen == 0) return waiting_.push_back(id);
     exchange(id, chosen);
 }
 
-void NetworkHttp::dispatchWaiting(const Origin& origin) {
+void NetworkHttp::dispatchWaiting(const Route& route) {
     const auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](std::uint64_t id) {
         const auto p = pending_.find(id);
-        return p != pending_.end() && p->second->origin == origin;
+        return p != pending_.end() && p->second->route == route;
     });
     if (it == waiting_.end()) return;
     const auto id = *it;
@@ -232,9 +259,9 @@ void NetworkHttp::dispatchWaiting(const Origin& origin) {
     dispatch(id);
 }
 
-std::uint64_t NetworkHttp::openConnection(const Origin& origin) {
+std::uint64_t NetworkHttp::openConnection(const Route& route) {
     const auto key = nextConnection_++;
-    auto connection = std::make_unique<HttpConnection>(origin);
+    auto connection = std::make_unique<HttpConnection>(route);
     QTcpSocket& socket = connection->socket();
     const auto ready = [this, key] {
         if (const auto it = connections_.find(key); it != connections_.end()) it->second->ready();
@@ -291,7 +318,7 @@ void NetworkHttp::connectionEvent(std::uint64_t connection, bool closed, const Q
     if (state.parser.done()) {
         const bool keep = !closed && used == view.size() && state.parser.keepAlive();
         keep ? carrier.idle() : dropConnection(connection);
-        if (keep) dispatchWaiting(state.origin);
+        if (keep) dispatchWaiting(state.route);
         return replied(id);
     }
     if (state.parser.failed()) return lost(id, connection, state.parser.error());
@@ -374,7 +401,7 @@ bool NetworkHttp::followRedirect(std::uint64_t id, Pending& state) {
     const QUrl to = state.url.resolved(QUrl::fromEncoded(QByteArray(location->data(), qsizetype(location->size())),
                                                          QUrl::TolerantMode));
     const auto origin = originOf(to);
-    if (!origin || *origin != state.origin || ++state.redirects > kMaxRedirects) {
+    if (!origin || *origin != state.route.origin || ++state.redirects > kMaxRedirects) {
         fail(id, NetError::Network, "redirect refused (another origin, or too many)");
         return true;
     }
@@ -390,9 +417,9 @@ bool NetworkHttp::followRedirect(std::uint64_t id, Pending& state) {
 void NetworkHttp::dropConnection(std::uint64_t connection) {
     const auto it = connections_.find(connection);
     if (it == connections_.end()) return;
-    const Origin origin = it->second->origin();
+    const Route route = it->second->route();
     connections_.erase(it);
-    dispatchWaiting(origin);
+    dispatchWaiting(route);
 }
 
 void NetworkHttp::fail(std::uint64_t id, NetError error, std::string why) {

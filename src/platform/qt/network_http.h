@@ -16,7 +16,7 @@ namespace platform::qt {
 
 class EventClock;
 class HttpConnection;
-struct Origin;
+struct Route;
 
 // HTTP/1.1 of our own over QTcpSocket and QSslSocket: on the wire a request
 // carries its request line, Host, the headers its caller names, our one
@@ -76,8 +76,8 @@ private:
     RequestHandle start(HttpRequest request, std::unique_ptr<Pending> pending);
     void issue(std::uint64_t id);
     void dispatch(std::uint64_t id, bool fresh = false);
-    void dispatchWaiting(const Origin& origin);
-    std::uint64_t openConnection(const Origin& origin);
+    void dispatchWaiting(const Route& route);
+    std::uint64_t openConnection(const Route& route);
     void exchange(std::uint64_t id, std::uint64_t connection);
     void connectionEvent(std::uint64_t connection, bool closed, const QString& why);
     bool received(Pending& pending, std::string_view bytes);
