@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -84,5 +85,11 @@ private:
 
 // A loopback port that nothing listens on (bound, then closed).
 [[nodiscard]] int closedPort();
+
+// A listening TCP socket on 127.0.0.1 and a free port (set in `port`), for
+// servers that misbehave below HTTP; the caller closes it.
+[[nodiscard]] int listenOnLoopback(int& port);
+// Sends all of `bytes` unless the peer is gone; false then.
+bool sendAll(int fd, std::string_view bytes);
 
 }  // namespace e2e

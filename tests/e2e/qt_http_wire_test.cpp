@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,15 +57,7 @@ public:
     using Script = std::function<void(Peer&)>;
 
     explicit ScriptedServer(std::vector<Script> scripts) : scripts_(std::move(scripts)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        listener_ = e2e::listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~ScriptedServer() {
@@ -140,14 +131,7 @@ std::string Peer::readRequest() {
     }
 }
 
-bool Peer::send(std::string_view bytes) const {
-    while (!bytes.empty()) {
-        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
+bool Peer::send(std::string_view bytes) const { return e2e::sendAll(fd_, bytes); }
 
 void Peer::trickle(std::string_view bytes, std::chrono::milliseconds gap) const {
     for (std::size_t i = 0; i < bytes.size() && !server_.stopping(); ++i) {
