@@ -434,6 +434,9 @@ TEST_F(WireTest, AProxyFromTheEnvironmentGetsWholeUrlsOrATunnel) {
          NetError::None,
          "POST http://servicio.invalid:8080/notf81/srcalumnos/fetch?usuario=a+b HTTP/1.1\r\n"
          "Host: servicio.invalid:8080\r\nUser-Agent: TELVA (Linux)\r\nContent-Length: 4\r\n\r\ne30="},
+        {"a proxy that wants credentials is no reply of the service", "http://servicio.invalid/p",
+         "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n",
+         NetError::Network, "POST http://servicio.invalid/p HTTP/1.1\r\nHost: servicio.invalid\r\n"},
         {"TLS through a tunnel the proxy refuses", "https://servicio.invalid/notf81/srcalumnos/fetch",
          "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", NetError::Network, "CONNECT servicio.invalid:443 HTTP/1.1"},
     };
@@ -453,7 +456,7 @@ TEST_F(WireTest, AProxyFromTheEnvironmentGetsWholeUrlsOrATunnel) {
         const auto seen = proxy.requests();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].substr(0, c.seen.size()), c.seen);
-        if (c.error != NetError::None) {
+        if (c.url.starts_with("https:")) {
             EXPECT_EQ(seen[0].find("e30="), std::string::npos) << "nothing sent in clear";
         }
     }

@@ -374,6 +374,9 @@ void NetworkHttp::lost(std::uint64_t id, std::uint64_t connection, std::string w
 void NetworkHttp::replied(std::uint64_t id) {
     Pending& state = *pending_.at(id);
     state.connection = 0;
+    // A proxy that wants credentials is not the service answering.
+    if (state.route.wholeUrl && state.parser.status() == 407)
+        return fail(id, NetError::Network, "the proxy asks for credentials");
     if (followRedirect(id, state)) return;
     HttpReply out;
     out.status = state.parser.status();
