@@ -250,7 +250,15 @@ bool Page::waitFor(const std::string& condition, Seconds limit) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     const auto test = "(async () => !!(" + condition + "))().catch(() => false)";
     do {
-        if (evaluate(test).get<bool>()) return true;
+        try {
+            if (evaluate(test).get<bool>()) return true;
+        } catch (const std::runtime_error& e) {
+            // The page navigated (a reload, the app leaving it) while the condition was asked: its
+            // context went away under the script. That is a "not yet", not a failure.
+            const std::string what = e.what();
+            const bool refused = what.starts_with("Runtime.evaluate: ");  // the protocol's error, not the script's
+            if (!refused || (what.find("context") == std::string::npos && what.find("navigated") == std::string::npos)) throw;
+        }
         std::this_thread::sleep_for(kPoll);
     } while (Clock::now() < deadline);
     return false;

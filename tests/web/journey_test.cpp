@@ -333,15 +333,17 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
     const double top = thumbOf(app());
     ASSERT_GE(top, 0) << app().describe();
 
+    // Both gestures are ten moves, handed over as fast as the page takes them: only their time stamps
+    // tell the slow drag from the flick, as on a busy phone whose events arrive late and bunched.
     // A drag that stops before the finger lifts moves the list with the finger, and no further.
-    app().finger().drag(x, from, x, from - distance, 20, 50, 400);
+    app().finger().drag(x, from, x, from - distance, 10, 80, 400);
     ASSERT_TRUE(app().waitSettled());
     const double slow = thumbOf(app()) - top;
     EXPECT_GT(slow, 0) << "the list followed the finger";
     app().snap("dragged");
 
     // A flick of the same length: the list goes on after the finger has left, and slows to a stop.
-    app().finger().drag(x, from, x, from - distance, 6, 16);
+    app().finger().drag(x, from, x, from - distance, 10, 10);
     ASSERT_TRUE(app().waitSettled());
     const double flick = thumbOf(app()) - top - slow;
     EXPECT_GT(flick, 1.3 * slow) << "momentum carries a flick further than the same drag held still";

@@ -80,8 +80,7 @@ void Finger::drag(double fromX, double fromY, double toX, double toY, int steps,
         touch("touchMove", fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
     }
     if (holdMs > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(holdMs));
-        clock_ = std::max(clock_ + holdMs / 1000, nowSeconds());
+        clock_ += holdMs / 1000;
         touch("touchMove", toX, toY);  // still there: the speed the app measures falls to nothing
     }
     touch("touchEnd", toX, toY);

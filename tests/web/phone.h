@@ -40,7 +40,7 @@ public:
 
     void tap(double x, double y);
     // From one point to another in `steps` moves `stepMs` apart, then lifted: at once (a flick), or after
-    // `holdMs` of real time standing still (the app times touches by its own clock).
+    // standing still for `holdMs` (by the time stamps: the app times touches by them, not by arrival).
     void drag(double fromX, double fromY, double toX, double toY, int steps = 8, double stepMs = 16,
               double holdMs = 0);
     // Pressed for `ms` without moving, then lifted.

@@ -132,11 +132,11 @@ void telva_on_resize(void* p) { parts(p).page.resized(); }
 
 void telva_on_image(void* p) { parts(p).page.imageArrived(); }
 
-void telva_on_pointer(void* p, int phase, double x, double y) {
+void telva_on_pointer(void* p, int phase, double x, double y, double stamp) {
     constexpr platform::TouchPhase kPhases[] = {platform::TouchPhase::Began, platform::TouchPhase::Moved,
                                                 platform::TouchPhase::Ended, platform::TouchPhase::Cancelled};
     if (phase < 0 || phase > 3) return;
-    parts(p).page.pointer(kPhases[phase], {x, y});
+    parts(p).page.pointer(kPhases[phase], {x, y}, stamp);
 }
 
 void telva_on_wheel(void* p, double x, double y, double dy) { parts(p).page.wheel({x, y}, dy); }

@@ -99,7 +99,7 @@ void Page::paint() {
     mirror_.painted(t, runtime_.wantsFrames());
 }
 
-void Page::pointer(TouchPhase phase, Point page) {
+void Page::pointer(TouchPhase phase, Point page, double stamp) {
     const ContentTransform t = transform();
     if (phase == TouchPhase::Began) {
         if (touching_ || !t.contentArea().contains(page)) return;  // a press on the bars
@@ -109,7 +109,7 @@ void Page::pointer(TouchPhase phase, Point page) {
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touching_ = false;
     clock_.sync();
-    stage_.touch(phase, t.toContent(page), clock_.now());
+    stage_.touch(phase, t.toContent(page), clock_.eventTime(stamp));
 }
 
 void Page::paintRing() const {

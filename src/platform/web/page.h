@@ -49,7 +49,7 @@ public:
     void resized();
     void frame();
     void wake();  // the timer for the runtime's next one-shot fired
-    void pointer(TouchPhase phase, Point page);
+    void pointer(TouchPhase phase, Point page, double stamp);  // stamp: the event's, on the page's clock
     void wheel(Point page, double dy);  // dy in CSS pixels, positive when the content should move up
     bool key(InputKey key, bool down);   // true when the app took it
     void fieldEvent(int id, FieldInputs::Event event, std::string text) { fields_.report(id, event, std::move(text)); }

@@ -76,11 +76,12 @@ mergeInto(LibraryManager.library, {
       window.visualViewport.addEventListener('resize', resize);
       window.visualViewport.addEventListener('scroll', function() { TelvaWeb.place(); });
     }
-    // Pointer events: one touch at a time, as the view tree expects.
+    // Pointer events: one touch at a time, as the view tree expects. Each goes with its time stamp
+    // (the page's clock, as performance.now), so a drag is timed by when the finger moved.
     var canvas = TelvaWeb.canvas, active = null;
     var send = function(phase, e) {
       var r = canvas.getBoundingClientRect();
-      _telva_on_pointer(TelvaWeb.backend, phase, e.clientX - r.left, e.clientY - r.top);
+      _telva_on_pointer(TelvaWeb.backend, phase, e.clientX - r.left, e.clientY - r.top, e.timeStamp);
     };
     canvas.addEventListener('pointerdown', function(e) {
       if (active !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
