@@ -208,7 +208,9 @@ void openWideList(web::WebApp& app) {
         row["nom_materia"] = "Asignatura " + std::to_string(i + 1);
         json["response"].push_back(std::move(row));
     }
+    // The screen shows no more rows than the reply's endRow says: it goes up with the rows.
     json["totalRows"] = kRows;
+    json["endRow"] = kRows;
     page.send("Fetch.fulfillRequest", {{"requestId", id}, {"responseCode", 200},
                                        {"responseHeaders", Json::array({{{"name", "Content-Type"}, {"value", "application/json"}}})},
                                        {"body", core::util::base64(json.dump())}});
@@ -231,6 +233,8 @@ void measureScroll(web::WebApp& app, int flicks, Figures& figures) {
         figures.scrollFrames.insert(figures.scrollFrames.end(), frames.begin(), frames.end());
     }
     if (app.shows("Asignatura 1")) throw std::runtime_error("the flicks did not move the list\n" + app.describe());
+    // Each flick coasts far into the list and none meets its end: every frame recorded is a scroll's.
+    if (app.shows("Asignatura " + std::to_string(kRows))) throw std::runtime_error("the flicks met the list's end\n" + app.describe());
 }
 
 // ---- transfer
