@@ -204,6 +204,9 @@ void App::fetchColor() {
 
 void App::onColour(const platform::HttpReply& reply) {
     const util::Outcome outcome = client_.validateResponse(reply, false, false);
+    // The decision's millisecond runs while the colour goes to the disk: it
+    // can only come once this handler has returned, the colour stored.
+    later(&App::decide);
     // No table or no rows announced: the default. Rows announced but no
     // `response` sent match neither case, and the stored colour stays.
     if (!outcome || util::totalRows(outcome.data) == 0) store_.setColorApp(std::nullopt);
@@ -213,7 +216,6 @@ void App::onColour(const platform::HttpReply& reply) {
         const Json& colour = util::field(rows.back(), kPriColApp);
         store_.setColorApp(colour.is_string() ? util::Text(util::text(colour)) : std::nullopt);
     }
-    later(&App::decide);
 }
 
 // ---- step 9: decision

@@ -2,8 +2,9 @@
 # One `telva` per data directory, under Xvfb: a second launch on the directory
 # of a running app (also through a link to it) hands over and ends with status
 # 0, and the running app raises its window above another app's; a launch on
-# another directory opens its own window; after the holder was killed outright
-# a new launch on its directory runs normally.
+# another directory opens its own window; an app whose start-up shows no screen
+# (only the missing-settings alert) answers too; after the holder was killed
+# outright a new launch on its directory runs normally.
 #   session_instance_xvfb.sh <telva binary> <demo service binary> <scratch dir>
 set -eu
 [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
@@ -64,6 +65,20 @@ log="$scratch/first.log"
 wait_for above "$(window_of $first)" "$(window_of $other)" || fail "the running app did not raise its window"
 count_is 2 || fail "a hand-over opened a window"
 kill -0 $first || fail "the running app ended"
+
+# A start-up that opens no screen (no settings, so only their alert) still answers later launches.
+mkdir -p "$scratch/three" "$scratch/no-config"
+env -u TELVA_STATUS_URL -u TELVA_PROJECT_URL -u TELVA_BEARER_TOKEN TELVA_DATA_DIR="$scratch/three" \
+  XDG_CONFIG_HOME="$scratch/no-config" XDG_CONFIG_DIRS="$scratch/no-config" XDG_RUNTIME_DIR="$scratch/run" \
+  QT_QPA_PLATFORM=xcb "$telva" >"$scratch/unset.log" 2>&1 &
+unset_pid=$!
+pids="$pids $unset_pid"
+log="$scratch/unset.log"
+wait_for logged "CONFIG: falta la variable TELVA_STATUS_URL" || fail "the launch without settings did not report them"
+launch_and_wait second "$scratch/three"
+[ $status -eq 0 ] || fail "a launch on the directory of an app showing no screen ended with status $status"
+grep -q '^INSTANCIA: TELVA ya está abierto' "$scratch/second.log" || fail "no hand-over to an app showing no screen"
+kill $unset_pid
 
 # Killed outright, the first app leaves its lock behind: the next launch takes it over.
 kill -KILL $first

@@ -1,9 +1,12 @@
 #include "platform/qt/backend.h"
 
 #include <thread>
+#include <utility>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QIcon>
+#include <QTimer>
 
 #include "platform/key_dispatch.h"
 #include "platform/key_input.h"
@@ -16,6 +19,7 @@
 #include "platform/qt/exit_signals.h"
 #include "platform/qt/font_metrics.h"
 #include "platform/qt/frame_scheduler.h"
+#include "platform/qt/icon_files.h"
 #include "platform/qt/image_cache.h"
 #include "platform/qt/message_box_alerts.h"
 #include "platform/qt/network_http.h"
@@ -72,7 +76,10 @@ struct Backend::Parts {
     std::unique_ptr<SingleInstance> instance;  // only in the app itself, once claimed
     Services services;
     ScreenManager screens;  // bound into `services` before it is built; only used after
-    std::thread warmUp;     // StagePainter::warmUp, while the start-up goes on
+    std::thread warmUp;     // StagePainter::warmUpFills, while the start-up goes on
+    std::thread bus;        // the session bus connected, while the start-up goes on (X11, Wayland)
+    std::thread fonts;      // StagePainter::warmUpFonts, once the first screen is up
+    bool laterDone = false;
 };
 
 namespace {
@@ -87,23 +94,40 @@ std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
 
 // The launcher's icon, drawn by the artwork build, at the sizes it renders.
 QIcon appIcon(const std::string& resourceDir) {
-    constexpr struct { const char* file; int size; } kSizes[] = {
-        {"icons/telva-48.png", 48}, {"icons/telva-128.png", 128}, {"icons/telva-256.png", 256}};
-    QIcon icon;
-    for (const auto& [file, size] : kSizes) icon.addFile(QString::fromStdString(resourceDir + "/" + file), QSize(size, size));
-    return icon;
+    const auto path = [&](const char* file) { return QString::fromStdString(resourceDir + "/" + file); };
+    return iconFromFiles(
+        {{path("icons/telva-48.png"), 48}, {path("icons/telva-128.png"), 128}, {path("icons/telva-256.png"), 256}});
 }
+
+// Under X11 and Wayland, Qt's accessibility bridge connects to the session
+// bus the first time anything asks whether an assistive tool is listening,
+// and the event thread waits until it is connected: where no bus runs yet,
+// until one has been launched, tens of milliseconds. Connected first on a
+// thread of its own, that happens while the start-up's requests are out, and
+// the bridge finds the connection made.
+bool bridgesToTheSessionBus() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+// Work that the first screen does not need waits until it has been painted,
+// or this long when the start-up shows no screen (an alert only): with few
+// processors it would slow the start-up's requests down.
+constexpr int kLaterWorkAtTheLatestMs = 1000;
 
 }  // namespace
 
 Backend::Backend(int& argc, char** argv, ScreenRegistry& registry, const SettingLookup& settings)
     : app_(makeApplication(argc, argv)), parts_(std::make_unique<Parts>(registry, settings)) {
     parts_->window.setWindowIcon(appIcon(parts_->dirs.resourceDir()));
-    parts_->warmUp = std::thread(&StagePainter::warmUp);
+    parts_->warmUp = std::thread(&StagePainter::warmUpFills);
+    if (bridgesToTheSessionBus()) parts_->bus = std::thread([] { (void)QDBusConnection::sessionBus(); });
 }
 
 Backend::~Backend() {
-    parts_->warmUp.join();
+    for (std::thread* thread : {&parts_->warmUp, &parts_->bus, &parts_->fonts}) {
+        if (thread->joinable()) thread->join();
+    }
     parts_->app.fireExit();
     parts_.reset();
 }
@@ -129,9 +153,18 @@ int Backend::run() {
     // Qt starts a request from the event loop: let the start-up's first one
     // leave now, so the window comes up while it is on its way.
     QCoreApplication::sendPostedEvents();
+    parts_->window.onFirstScreen = [this] { laterWork(); };
+    QTimer::singleShot(kLaterWorkAtTheLatestMs, &parts_->window, [this] { laterWork(); });
     parts_->window.show();
     parts_->clock.sync();
     return QApplication::exec();
+}
+
+void Backend::laterWork() {
+    if (std::exchange(parts_->laterDone, true)) return;
+    parts_->window.onFirstScreen = nullptr;
+    if (parts_->instance) parts_->instance->listen();
+    parts_->fonts = std::thread(&StagePainter::warmUpFonts);
 }
 
 ContentWindow& Backend::window() { return parts_->window; }

@@ -48,6 +48,8 @@ public:
     [[nodiscard]] MessageBoxAlerts& alerts();
 
 private:
+    void laterWork();  // once: what the first screen does not need (see backend.cpp)
+
     struct Parts;
     std::unique_ptr<QApplication> app_;  // only when we made it
     std::unique_ptr<Parts> parts_;

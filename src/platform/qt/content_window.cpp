@@ -1,6 +1,7 @@
 #include "platform/qt/content_window.h"
 
 #include <optional>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -130,6 +131,10 @@ void ContentWindow::paintEvent(QPaintEvent*) {
     painter_.paint(painter, stage_.root());
     paintRing(painter);
     ++framesPainted_;
+    if (onFirstScreen && !stage_.screenLayer().children().empty()) {
+        // Queued: the frame reaches the screen first.
+        QMetaObject::invokeMethod(this, std::exchange(onFirstScreen, nullptr), Qt::QueuedConnection);
+    }
 }
 
 void ContentWindow::paintRing(QPainter& painter) const {

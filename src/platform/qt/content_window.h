@@ -34,6 +34,8 @@ public:
                   KeyInput& input);
     // Closing the window: the app ends as on an exit request.
     std::function<void()> onClose;
+    // Once, from the event loop, after the first frame that showed a screen.
+    std::function<void()> onFirstScreen;
 
     // ---- geometry
     [[nodiscard]] ContentTransform transform() const;

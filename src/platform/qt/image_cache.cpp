@@ -21,11 +21,17 @@ QString stampOf(const QString& path) {
     return QString::number(info.lastModified().toMSecsSinceEpoch()) + "/" + QString::number(info.size());
 }
 
+std::size_t bytesOf(const QPixmap& pixmap) {
+    return std::size_t(pixmap.width()) * std::size_t(pixmap.height()) * std::size_t(std::max(1, pixmap.depth() / 8));
+}
+
+}  // namespace
+
 // Read directly, not through QPixmap(path): that would also keep a copy in
 // Qt's global pixmap cache, out of reach of the trimming here. By the name's
 // suffix first: letting every image plugin look at the content loads them
-// all, a few milliseconds on the first read. Safe on any thread.
-QImage decode(const QString& path) {
+// all, a few milliseconds on the first read.
+QImage readImage(const QString& path) {
     QImageReader bySuffix(path, QFileInfo(path).suffix().toLower().toLatin1());
     bySuffix.setAutoDetectImageFormat(false);
     QImage image = bySuffix.read();
@@ -34,12 +40,6 @@ QImage decode(const QString& path) {
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
 }
-
-std::size_t bytesOf(const QPixmap& pixmap) {
-    return std::size_t(pixmap.width()) * std::size_t(pixmap.height()) * std::size_t(std::max(1, pixmap.depth() / 8));
-}
-
-}  // namespace
 
 ImageCache::ImageCache(std::string resourceDir) : dir_(std::move(resourceDir)) {}
 
@@ -61,7 +61,7 @@ void ImageCache::prefetch(const std::vector<std::string>& files) const {
     if (wanted.empty()) return;
     readers_.emplace_back([this, wanted = std::move(wanted)] {
         for (const auto& [file, path] : wanted) {
-            QImage image = decode(path);
+            QImage image = readImage(path);
             const std::lock_guard lock(prefetched_.mutex);
             prefetched_.images[file] = std::move(image);
             prefetched_.read.notify_all();
@@ -113,7 +113,7 @@ ImageCache::Entry& ImageCache::load(std::string_view file, bool outside, QString
     Entry& entry = it->second;
     if (!added) bytes_ -= entry.bytes;
     std::optional<QImage> image = outside ? std::nullopt : takePrefetched(file);
-    entry.pixmap = QPixmap::fromImage(image ? std::move(*image) : decode(path));
+    entry.pixmap = QPixmap::fromImage(image ? std::move(*image) : readImage(path));
     entry.bytes = bytesOf(entry.pixmap);
     entry.outside = outside;
     entry.stamp = std::move(stamp);

@@ -25,6 +25,10 @@ class Node;
 
 namespace platform::qt {
 
+// Reads an image file by its name's suffix (content detection only when that
+// fails), in the format the painter draws from. Safe on any thread.
+[[nodiscard]] QImage readImage(const QString& path);
+
 // Images of the resource directory, read when first asked for and kept while
 // a node on the stage shows them. Of the images no node shows any more (the
 // screens left behind), the most recently used are kept up to kSpareBytes of

@@ -1,14 +1,17 @@
 #include "platform/qt/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
 namespace platform::qt {
@@ -16,6 +19,7 @@ namespace {
 
 constexpr int kAnswerMs = 5000;  // how long a later launch waits for the running one
 constexpr int kRetryMs = 100;
+constexpr int kLockAttempts = 3;  // each lost only to a holder that removed its file meanwhile
 const QByteArray kRaise = "raise\n", kDone = "ok\n";
 
 QString runtimeDir() {
@@ -36,19 +40,48 @@ QString baseFor(const std::string& documentsDir) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const std::string& documentsDir)
-    : base_(baseFor(documentsDir)), lock_(std::make_unique<QLockFile>(base_ + ".lock")) {
-    // The app runs for hours: only a dead holder makes the lock stale, never its age.
-    lock_->setStaleLockTime(0);
-}
+SingleInstance::SingleInstance(const std::string& documentsDir) : base_(baseFor(documentsDir)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // The socket and the file go while the lock is still held: a launch that
+    // takes the lock next can never have its own removed by this one.
+    server_.reset();
+    if (lockFd_ < 0) return;
+    ::unlink(QFile::encodeName(lockPath()).constData());
+    ::close(lockFd_);
+}
 
 SingleInstance::Launch SingleInstance::claim(std::function<void()> raise) {
     raise_ = std::move(raise);
-    if (!lock_->tryLock(0)) return handOver();
-    listen();
-    return Launch::Run;
+    return lock() ? Launch::Run : handOver();
+}
+
+QString SingleInstance::lockPath() const { return base_ + ".lock"; }
+
+// The kernel holds the lock for this process and drops it when the process
+// ends, however it ends: a holder that died leaves nothing to detect, and
+// taking it writes nothing and waits for no disk. A holder that ends
+// normally removes the file; a launch that locked it just before that holds
+// a file no one else can find, so it takes the lock of the file under the
+// name again.
+bool SingleInstance::lock() {
+    const QByteArray path = QFile::encodeName(lockPath());
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            lockFd_ = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
 }
 
 // The holder may be starting and not listen yet: try until it answers.
@@ -70,6 +103,7 @@ SingleInstance::Launch SingleInstance::handOver() const {
 }
 
 void SingleInstance::listen() {
+    if (lockFd_ < 0 || server_) return;
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(base_ + ".sock");  // left by a holder that died; the lock is ours now

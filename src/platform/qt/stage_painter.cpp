@@ -41,7 +41,7 @@ bool reaches(const QPainter& painter, const Node& node, Size size, const QRectF&
 StagePainter::StagePainter(const ImageCache& images, const FontMetrics& metrics)
     : images_(images), metrics_(metrics) {}
 
-void StagePainter::warmUp() {
+void StagePainter::warmUpFills() {
     // Tall enough that the engine splits the fill into several parts.
     QImage target(32, 1024, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::white);
@@ -57,9 +57,9 @@ void StagePainter::warmUp() {
     painter.drawRect(QRectF(0, 0, 64, 2048));
     painter.drawImage(QRectF(0, 0, 64, 2048), source);
     painter.end();
-    // Last: the first frames need no text, the first blended one comes soon.
-    (void)QFontDatabase::families();
 }
+
+void StagePainter::warmUpFonts() { (void)QFontDatabase::families(); }
 
 void StagePainter::paint(QPainter& painter, const Node& root) const {
     painter.setRenderHint(QPainter::Antialiasing);

@@ -39,12 +39,15 @@ public:
 
     void paint(QPainter& painter, const Node& root) const;
 
-    // The painter's first-use work, done on the calling thread: Qt's raster
-    // engine starts the threads it spreads blended fills over on the first
-    // large one (a fading screen), and reads the system's font list on the
-    // first font. The backend runs it on a thread of its own at start-up, so
-    // that none of it lands in the first frame that blends or draws text.
-    static void warmUp();
+    // The painter's first-use work, done on the calling thread, so that none
+    // of it lands in a frame. Fills: Qt's raster engine starts the threads it
+    // spreads blended fills over on the first large one (a fading screen);
+    // the backend runs this on a thread of its own at start-up. Fonts: the
+    // system's font list is read on the first font; the backend runs this on
+    // a thread once the first screen is up, so that it does not compete with
+    // the start-up for the processor (the first screens draw no text).
+    static void warmUpFills();
+    static void warmUpFonts();
 
 private:
     void paintNode(QPainter& painter, const Node& node, double opacity, const QRectF& visible) const;
