@@ -16,19 +16,19 @@ double telva_now();             // milliseconds, monotonic
 void telva_set_timer(double ms);  // one wake-up after ms; a negative value cancels it
 void telva_request_frame();     // one animation frame (coalesced)
 
-// ---- canvas; content units once begun
+// ---- canvas: each drawing in the units of the matrix last placed
 void telva_view_size(double* out);  // width, height (CSS pixels), device pixel ratio
 void telva_canvas_begin(double width, double height, double ratio, std::uint32_t bars, double x, double y, double w,
-                        double h, std::uint32_t background, double scale);
+                        double h, std::uint32_t background);
 void telva_canvas_end();
-void telva_canvas_push(double x, double y, double rotation, double scale, double anchorX, double anchorY,
-                       double alpha);
-void telva_canvas_pop();
-void telva_canvas_clip(double width, double height);
+// What follows draws through this matrix (canvas pixels, as the canvas's setTransform) and alpha.
+void telva_canvas_place(double a, double b, double c, double d, double e, double f, double alpha);
+void telva_canvas_clip(double width, double height);  // until the matching unclip
+void telva_canvas_unclip();
 void telva_canvas_rect(double width, double height, std::uint32_t fill, int gradient, std::uint32_t fill2,
                        std::uint32_t stroke, double strokeWidth, double radius);
 void telva_canvas_image(const char* file, int fileLen, int frames, int frame, double width, double height);
-void telva_canvas_text(const char* text, int len, double x, double y, double k, int bold, std::uint32_t colour);
+void telva_canvas_text(const char* text, int len, int bold, std::uint32_t colour);  // at the origin, 100 px
 void telva_canvas_line(double dx, double dy, std::uint32_t colour, double width);
 
 // ---- text measures of the reference font (100 px)

@@ -1,7 +1,9 @@
 #include "platform/web/canvas_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "platform/node.h"
 #include "platform/web/browser.h"
@@ -27,18 +29,45 @@ bool reaches(const Node& node) {
            box.x - kMargin <= kContentWidth && box.y - kMargin <= kContentHeight;
 }
 
+void place(const CanvasPainter::Matrix& m, double alpha) { telva_canvas_place(m.a, m.b, m.c, m.d, m.e, m.f, alpha); }
+
+// The node's own transform in its parent's units: to its position, rotated
+// and scaled about its anchor.
+CanvasPainter::Matrix local(const Node& node) {
+    const Size size = node.size();
+    const double ax = node.anchorX() * size.width, ay = node.anchorY() * size.height;
+    double cos = 1, sin = 0;
+    if (node.rotation() != 0) {
+        const double radians = node.rotation() * std::numbers::pi / 180;
+        cos = std::cos(radians);
+        sin = std::sin(radians);
+    }
+    const double k = node.scale();
+    const double a = k * cos, b = k * sin, c = -k * sin, d = k * cos;
+    return {a, b, c, d, node.x() - a * ax - c * ay, node.y() - b * ax - d * ay};
+}
+
 }  // namespace
 
-void CanvasPainter::paint(const Node& root) const { paintNode(root, 1.0); }
+CanvasPainter::Matrix CanvasPainter::Matrix::operator*(const Matrix& m) const {
+    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d, b * m.c + d * m.d,
+            a * m.e + c * m.f + e, b * m.e + d * m.f + f};
+}
 
-void CanvasPainter::paintNode(const Node& node, double opacity) const {
+void CanvasPainter::paint(const Node& root, const Matrix& content) const { paintNode(root, content, 1.0); }
+
+void CanvasPainter::placeAt(const Matrix& content, double x, double y) const { place(content.translated(x, y), 1); }
+
+void CanvasPainter::paintNode(const Node& node, const Matrix& parent, double opacity) const {
     if (!node.visible()) return;
     const double alpha = opacity * node.alpha();
     if (alpha <= 0 || node.scale() == 0 || !reaches(node)) return;
-    const Size size = node.size();
-    telva_canvas_push(node.x(), node.y(), node.rotation(), node.scale(), node.anchorX() * size.width,
-                      node.anchorY() * size.height, alpha);
-    switch (node.kind()) {
+    const Matrix m = parent * local(node);
+    const NodeKind kind = node.kind();
+    // A text places each of its lines; a group and a field draw nothing.
+    const bool drawsAtOrigin = kind == NodeKind::Rect || kind == NodeKind::Image || kind == NodeKind::Line;
+    if (drawsAtOrigin) place(m, alpha);
+    switch (kind) {
         case NodeKind::Group:
         case NodeKind::TextField:
             break;
@@ -49,17 +78,21 @@ void CanvasPainter::paintNode(const Node& node, double opacity) const {
             paintImage(static_cast<const Image&>(node));
             break;
         case NodeKind::Text:
-            paintText(static_cast<const Text&>(node));
+            paintText(static_cast<const Text&>(node), m, alpha);
             break;
         case NodeKind::Line:
             paintLine(static_cast<const Line&>(node));
             break;
     }
-    if (!node.children().empty()) {
-        if (node.clip()) telva_canvas_clip(size.width, size.height);
-        for (const auto& child : node.children()) paintNode(*child, alpha);
+    if (node.children().empty()) return;
+    const bool clip = node.clip();
+    if (clip) {
+        const Size size = node.size();
+        if (!drawsAtOrigin) place(m, alpha);
+        telva_canvas_clip(size.width, size.height);
     }
-    telva_canvas_pop();
+    for (const auto& child : node.children()) paintNode(*child, m, alpha);
+    if (clip) telva_canvas_unclip();
 }
 
 void CanvasPainter::paintRect(const Rect& rect) const {
@@ -76,7 +109,7 @@ void CanvasPainter::paintImage(const Image& image) const {
                        size.height);
 }
 
-void CanvasPainter::paintText(const Text& text) const {
+void CanvasPainter::paintText(const Text& text, const Matrix& at, double alpha) const {
     const Font& font = text.font();
     if (font.size <= 0 || text.text().empty()) return;
     const double boxWidth = text.size().width;
@@ -92,7 +125,8 @@ void CanvasPainter::paintText(const Text& text) const {
             const double free = boxWidth - text.lineWidth(i);
             x = text.align() == Align::Center ? free / 2 : free;
         }
-        telva_canvas_text(lines[i].data(), int(lines[i].size()), x, y, k, font.bold ? 1 : 0, rgba(text.color()));
+        place(at.translated(x, y).scaled(k), alpha);
+        telva_canvas_text(lines[i].data(), int(lines[i].size()), font.bold ? 1 : 0, rgba(text.color()));
         y += lineHeight;
     }
 }

@@ -91,9 +91,11 @@ void Page::paint() {
     fields_.sync(t);
     const RectF area = t.contentArea();
     telva_canvas_begin(width_, height_, ratio_, rgba(kBars), area.x, area.y, area.width, area.height,
-                       rgba(kBackground), t.scale);
-    painter_.paint(stage_.root());
-    paintRing();
+                       rgba(kBackground));
+    const double k = ratio_ * t.scale;
+    const CanvasPainter::Matrix content{k, 0, 0, k, ratio_ * area.x, ratio_ * area.y};
+    painter_.paint(stage_.root(), content);
+    paintRing(content);
     telva_canvas_end();
     ++framesPainted_;
     mirror_.painted(t, runtime_.wantsFrames());
@@ -112,14 +114,13 @@ void Page::pointer(TouchPhase phase, Point page, double stamp) {
     stage_.touch(phase, t.toContent(page), clock_.eventTime(stamp));
 }
 
-void Page::paintRing() const {
+void Page::paintRing(const CanvasPainter::Matrix& content) const {
     const auto ring = stage_.focus().ring();
     if (!ring) return;
     // Drawn just inside the box, so a row's ring is not cut by its list's clip.
     const double inset = kRingWidth / 2;
-    telva_canvas_push(ring->x + inset, ring->y + inset, 0, 1, 0, 0, 1);
+    painter_.placeAt(content, ring->x + inset, ring->y + inset);
     telva_canvas_rect(ring->width - 2 * inset, ring->height - 2 * inset, 0, 0, 0, rgba(kRing), kRingWidth, kRingRadius);
-    telva_canvas_pop();
 }
 
 void Page::wheel(Point page, double dy) {

@@ -65,7 +65,7 @@ private:
     void requestFrame();
     void reschedule();
     void paint();
-    void paintRing() const;
+    void paintRing(const CanvasPainter::Matrix& content) const;
 
     Runtime& runtime_;
     WebClock& clock_;

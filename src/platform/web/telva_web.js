@@ -29,6 +29,20 @@ mergeInto(LibraryManager.library, {
       return 'rgba(' + ((rgba >>> 24) & 255) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
              ((rgba & 255) / 255) + ')';
     },
+    // What the canvas was last given since its state was restored, so a frame's
+    // many drawings set only what differs (each call costs on a phone's CPU).
+    drawn: {},
+    forget: function() { TelvaWeb.drawn = {alpha: TelvaWeb.ctx.globalAlpha}; },
+    fill: function(rgba) {
+      if (TelvaWeb.drawn.fill !== rgba) TelvaWeb.ctx.fillStyle = TelvaWeb.colour(TelvaWeb.drawn.fill = rgba);
+    },
+    stroke: function(rgba, width, cap) {  // strokes the current path
+      var ctx = TelvaWeb.ctx, drawn = TelvaWeb.drawn;
+      if (drawn.stroke !== rgba) ctx.strokeStyle = TelvaWeb.colour(drawn.stroke = rgba);
+      if (drawn.lineWidth !== width) ctx.lineWidth = drawn.lineWidth = width;
+      if (drawn.cap !== cap) ctx.lineCap = drawn.cap = cap;
+      ctx.stroke();
+    },
     font: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", sans-serif'; },
     measureCtx: null,
     measureBold: -1,
@@ -166,7 +180,7 @@ mergeInto(LibraryManager.library, {
   },
 
   telva_canvas_begin__deps: ['$TelvaWeb'],
-  telva_canvas_begin: function(width, height, ratio, bars, x, y, w, h, background, scale) {
+  telva_canvas_begin: function(width, height, ratio, bars, x, y, w, h, background) {
     var canvas = TelvaWeb.canvas, ctx = TelvaWeb.ctx;
     var pw = Math.round(width * ratio), ph = Math.round(height * ratio);
     if (canvas.width !== pw || canvas.height !== ph) {
@@ -185,36 +199,35 @@ mergeInto(LibraryManager.library, {
     ctx.clip();
     ctx.fillStyle = TelvaWeb.colour(background);
     ctx.fillRect(x, y, w, h);
-    ctx.translate(x, y);
-    ctx.scale(scale, scale);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'high';
     ctx.textBaseline = 'alphabetic';
+    TelvaWeb.forget();
   },
 
   telva_canvas_end__deps: ['$TelvaWeb'],
   telva_canvas_end: function() { TelvaWeb.ctx.restore(); },
 
-  telva_canvas_push__deps: ['$TelvaWeb'],
-  telva_canvas_push: function(x, y, rotation, scale, ax, ay, alpha) {
-    var ctx = TelvaWeb.ctx;
-    ctx.save();
-    ctx.translate(x, y);
-    if (rotation !== 0) ctx.rotate(rotation * Math.PI / 180);
-    if (scale !== 1) ctx.scale(scale, scale);
-    ctx.translate(-ax, -ay);
-    ctx.globalAlpha = alpha;
+  telva_canvas_place__deps: ['$TelvaWeb'],
+  telva_canvas_place: function(a, b, c, d, e, f, alpha) {
+    var ctx = TelvaWeb.ctx, drawn = TelvaWeb.drawn;
+    ctx.setTransform(a, b, c, d, e, f);
+    if (drawn.alpha !== alpha) ctx.globalAlpha = drawn.alpha = alpha;
   },
-
-  telva_canvas_pop__deps: ['$TelvaWeb'],
-  telva_canvas_pop: function() { TelvaWeb.ctx.restore(); },
 
   telva_canvas_clip__deps: ['$TelvaWeb'],
   telva_canvas_clip: function(w, h) {
     var ctx = TelvaWeb.ctx;
+    ctx.save();
     ctx.beginPath();
     ctx.rect(0, 0, w, h);
     ctx.clip();
+  },
+
+  telva_canvas_unclip__deps: ['$TelvaWeb'],
+  telva_canvas_unclip: function() {
+    TelvaWeb.ctx.restore();
+    TelvaWeb.forget();
   },
 
   telva_canvas_rect__deps: ['$TelvaWeb'],
@@ -225,8 +238,9 @@ mergeInto(LibraryManager.library, {
       g.addColorStop(0, TelvaWeb.colour(fill));
       g.addColorStop(1, TelvaWeb.colour(fill2));
       ctx.fillStyle = g;
+      TelvaWeb.drawn.fill = null;
     } else {
-      ctx.fillStyle = TelvaWeb.colour(fill);
+      TelvaWeb.fill(fill);
     }
     ctx.beginPath();
     if (radius > 0) {
@@ -240,11 +254,7 @@ mergeInto(LibraryManager.library, {
       ctx.rect(0, 0, w, h);
     }
     ctx.fill();
-    if (strokeWidth > 0) {  // centred on the edge
-      ctx.strokeStyle = TelvaWeb.colour(stroke);
-      ctx.lineWidth = strokeWidth;
-      ctx.stroke();
-    }
+    if (strokeWidth > 0) TelvaWeb.stroke(stroke, strokeWidth, 'butt');  // centred on the edge
   },
 
   telva_canvas_image__deps: ['$TelvaWeb', '$TelvaImages'],
@@ -256,27 +266,23 @@ mergeInto(LibraryManager.library, {
   },
 
   telva_canvas_text__deps: ['$TelvaWeb'],
-  telva_canvas_text: function(text, len, x, y, k, bold, colour) {
-    var ctx = TelvaWeb.ctx;
-    ctx.save();
-    ctx.translate(x, y);
-    ctx.scale(k, k);
-    ctx.font = TelvaWeb.font(bold, 100);
-    ctx.fillStyle = TelvaWeb.colour(colour);
+  telva_canvas_text: function(text, len, bold, colour) {
+    var ctx = TelvaWeb.ctx, drawn = TelvaWeb.drawn;
+    if (drawn.bold !== bold) {  // setting a font is not free: most texts of a frame share one
+      ctx.font = TelvaWeb.font(bold, 100);
+      drawn.bold = bold;
+    }
+    TelvaWeb.fill(colour);
     ctx.fillText(TelvaWeb.str(text, len), 0, 0);
-    ctx.restore();
   },
 
   telva_canvas_line__deps: ['$TelvaWeb'],
   telva_canvas_line: function(dx, dy, colour, width) {
     var ctx = TelvaWeb.ctx;
-    ctx.strokeStyle = TelvaWeb.colour(colour);
-    ctx.lineWidth = width;
-    ctx.lineCap = 'butt';
     ctx.beginPath();
     ctx.moveTo(0, 0);
     ctx.lineTo(dx, dy);
-    ctx.stroke();
+    TelvaWeb.stroke(colour, width, 'butt');
   },
 
   // ---- text measures, at the 100 px reference size
