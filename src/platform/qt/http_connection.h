@@ -2,11 +2,18 @@
 
 #include <chrono>
 #include <compare>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
 
+class QHostInfo;
+class QObject;
 class QTcpSocket;
 
 namespace platform::qt {
@@ -32,27 +39,39 @@ struct Route {
 };
 
 // One TCP (or TLS) connection to one origin, carrying one exchange at a
-// time. It only moves bytes: NetworkHttp connects to its socket's signals,
-// decides what the bytes mean and when the connection is done. TLS peers are
-// verified against the system's certificate authorities and the host name;
-// a failed check ends the connection before anything of ours is sent.
+// time. It only moves bytes: NetworkHttp hears through `Events` what arrives
+// and when the connection ends, and decides what the bytes mean. TLS peers
+// are verified against the system's certificate authorities and the host
+// name; a failed check ends the connection before anything of ours is sent.
+//
+// A direct route races the host's addresses: families alternate, a new
+// attempt starts every kAttemptDelay (at once when one fails) while the
+// earlier ones keep trying, and the first to connect carries the connection.
+// So a host whose IPv6 address swallows every SYN still answers over IPv4
+// at once, instead of after the request's time-out. Through a proxy the
+// proxy is connected by name, as it is configured.
 class HttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
+    // Bytes arrived (`closed` false), or the connection ended: closed by the
+    // peer, reset, refused, TLS refused, or no address could be reached.
+    // Only the socket that won reports, never a losing attempt. May be called
+    // inside a socket's signal; the connection may be destroyed in it.
+    using Events = std::function<void(bool closed, const QString& why)>;
 
-    explicit HttpConnection(Route route);
-    ~HttpConnection();  // closes at once; safe inside the socket's own signals
+    HttpConnection(Route route, Events events);
+    ~HttpConnection();  // closes every socket at once; safe inside their signals
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
     [[nodiscard]] const Route& route() const { return route_; }
-    [[nodiscard]] QTcpSocket& socket() { return *socket_; }
     [[nodiscard]] bool tls() const { return route_.origin.scheme == "https"; }
+    // Starts connecting; call it from the event loop (an early failure is
+    // reported through Events, possibly before open() returns).
     void open();
 
     // Writes now when the connection is up (and encrypted), or once it is.
     void send(QByteArray bytes);
-    void ready();  // the socket connected (plain) or finished its handshake (TLS)
     [[nodiscard]] QByteArray take();  // what has arrived
 
     // The exchange it carries (0: idle). A connection that has carried one
@@ -69,10 +88,34 @@ public:
     // and middle boxes forget them silently, and a request sent on one would
     // wait for its time-out.
     static constexpr std::chrono::seconds kIdleLifetime{15};
+    // How long an address may try alone before the next one joins the race:
+    // longer than a connect on a sound network takes, short enough that a
+    // black-holed address costs a user nothing they would notice.
+    static constexpr std::chrono::milliseconds kAttemptDelay{250};
 
 private:
+    [[nodiscard]] std::unique_ptr<QTcpSocket> makeSocket() const;
+    void lookedUp(const QHostInfo& info);
+    void attemptNext();
+    void attemptFailed(QTcpSocket* attempt);
+    void won(QTcpSocket* attempt);
+    void wire();
+    void report(bool closed, const QString& why) const;
+    void ready();  // the socket connected (plain) or finished its handshake (TLS)
+    void failSoon(QString why);
+
     Route route_;
-    std::unique_ptr<QTcpSocket> socket_;
+    Events events_;
+    // Receiver of the race's lookups, timers and attempt signals: deleting
+    // it with the connection silences whatever of them is still under way.
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<QTcpSocket> socket_;                  // the connection's socket, once there is one
+    std::vector<std::unique_ptr<QTcpSocket>> attempts_;  // still racing
+    QList<QHostAddress> addresses_;                        // in the order they are tried
+    qsizetype nextAddress_ = 0;
+    int lookupId_ = -1;
+    std::uint64_t round_ = 0;  // the stagger timer that is current; earlier ones are stale
+    QString lastError_;
     QByteArray outgoing_;
     bool ready_ = false;
     std::uint64_t request_ = 0;

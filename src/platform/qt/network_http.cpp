@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkProxyFactory>
-#include <QTcpSocket>
-#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -261,21 +259,8 @@ void NetworkHttp::dispatchWaiting(const Route& route) {
 
 std::uint64_t NetworkHttp::openConnection(const Route& route) {
     const auto key = nextConnection_++;
-    auto connection = std::make_unique<HttpConnection>(route);
-    QTcpSocket& socket = connection->socket();
-    const auto ready = [this, key] {
-        if (const auto it = connections_.find(key); it != connections_.end()) it->second->ready();
-    };
-    if (connection->tls())
-        QObject::connect(static_cast<QSslSocket*>(&socket), &QSslSocket::encrypted, &context_, ready);
-    else
-        QObject::connect(&socket, &QTcpSocket::connected, &context_, ready);
-    QObject::connect(&socket, &QTcpSocket::readyRead, &context_, [this, key] { connectionEvent(key, false, {}); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &context_,
-                     [this, key] { connectionEvent(key, true, "closed by the server"); });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &context_, [this, key, &socket] {
-        connectionEvent(key, true, socket.errorString());
-    });
+    auto connection = std::make_unique<HttpConnection>(
+        route, [this, key](bool closed, const QString& why) { connectionEvent(key, closed, why); });
     connections_.emplace(key, std::move(connection));
     // Opened from the event loop: a socket may report an immediate failure
     // from inside its connect call, and the caller is not done with it yet.
