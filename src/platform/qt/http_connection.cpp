@@ -118,10 +118,14 @@ void HttpConnection::attemptNext() {
             Qt::QueuedConnection);
     });
     attempts_.push_back(std::move(attempt));
-    const auto round = ++round_;
-    QTimer::singleShot(kAttemptDelay, context_.get(), [this, round] {
-        if (round == round_ && !socket_) attemptNext();
-    });
+    if (nextAddress_ < addresses_.size()) {
+        if (!stagger_) {
+            stagger_ = new QTimer(context_.get());  // stops and goes with context_
+            stagger_->setSingleShot(true);
+            QObject::connect(stagger_, &QTimer::timeout, context_.get(), [this] { attemptNext(); });
+        }
+        stagger_->start(kAttemptDelay);
+    }
     const auto port = quint16(route_.origin.port);
     if (tls())
         static_cast<QSslSocket*>(raw)->connectToHostEncrypted(address.toString(), port,
@@ -153,7 +157,7 @@ void HttpConnection::won(QTcpSocket* attempt) {
         }
     }
     attempts_.clear();
-    ++round_;  // no more attempts
+    if (stagger_) stagger_->stop();  // no more attempts
     wire();
     if (!tls()) ready();
 }

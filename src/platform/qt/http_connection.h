@@ -15,6 +15,7 @@
 class QHostInfo;
 class QObject;
 class QTcpSocket;
+class QTimer;
 
 namespace platform::qt {
 
@@ -114,7 +115,7 @@ private:
     QList<QHostAddress> addresses_;                        // in the order they are tried
     qsizetype nextAddress_ = 0;
     int lookupId_ = -1;
-    std::uint64_t round_ = 0;  // the stagger timer that is current; earlier ones are stale
+    QTimer* stagger_ = nullptr;  // lets the next address join; a child of context_, made when needed
     QString lastError_;
     QByteArray outgoing_;
     bool ready_ = false;
