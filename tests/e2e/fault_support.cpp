@@ -230,4 +230,12 @@ std::optional<CertFiles> selfSignedCertificate(const QString& dir, const std::st
     return files;
 }
 
+ExtraAuthority::ExtraAuthority(const std::string& certFile) : saved_(QSslConfiguration::defaultConfiguration()) {
+    auto configuration = saved_;
+    configuration.addCaCertificates(QString::fromStdString(certFile));
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+ExtraAuthority::~ExtraAuthority() { QSslConfiguration::setDefaultConfiguration(saved_); }
+
 }  // namespace e2e

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include "core/config.h"
@@ -98,5 +99,17 @@ struct CertFiles {
     std::string cert, key;
 };
 [[nodiscard]] std::optional<CertFiles> selfSignedCertificate(const QString& dir, const std::string& name = "127.0.0.1");
+
+// The system's authorities plus one more, while it lives.
+class ExtraAuthority {
+public:
+    explicit ExtraAuthority(const std::string& certFile);
+    ~ExtraAuthority();
+    ExtraAuthority(const ExtraAuthority&) = delete;
+    ExtraAuthority& operator=(const ExtraAuthority&) = delete;
+
+private:
+    QSslConfiguration saved_;
+};
 
 }  // namespace e2e

@@ -8,8 +8,6 @@
 
 #include <httplib.h>
 
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -27,22 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::HttpReply;
 using platform::NetError;
-
-// The system's authorities plus one more, for this test only.
-class ExtraAuthority {
-public:
-    explicit ExtraAuthority(const std::string& certFile) : saved_(QSslConfiguration::defaultConfiguration()) {
-        auto configuration = saved_;
-        configuration.addCaCertificates(QString::fromStdString(certFile));
-        QSslConfiguration::setDefaultConfiguration(configuration);
-    }
-    ~ExtraAuthority() { QSslConfiguration::setDefaultConfiguration(saved_); }
-    ExtraAuthority(const ExtraAuthority&) = delete;
-    ExtraAuthority& operator=(const ExtraAuthority&) = delete;
-
-private:
-    QSslConfiguration saved_;
-};
 
 TEST(TlsTest, OnlyAVerifiedServerForThisHostIsTalkedTo) {
     QTemporaryDir dir;
@@ -75,7 +57,7 @@ TEST(TlsTest, OnlyAVerifiedServerForThisHostIsTalkedTo) {
         const int port = tls.bind_to_any_port("127.0.0.1");
         std::thread thread([&] { tls.listen_after_bind(); });
         {
-            std::optional<ExtraAuthority> authority;
+            std::optional<e2e::ExtraAuthority> authority;
             if (c.trusted) authority.emplace(*c.trusted);
             platform::qt::NetworkHttp http(clock);  // within the server's life: its connections close first
             std::vector<HttpReply> replies;

@@ -22,8 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include <QHostInfo>
+#include <httplib.h>
 
+#include <QHostInfo>
+#include <QTemporaryDir>
+
+#include "fault_support.h"
 #include "platform/qt/event_clock.h"
 #include "platform/qt/http_connection.h"
 #include "platform/qt/network_http.h"
@@ -226,6 +230,51 @@ TEST_F(ConnectTest, ABlackHoledFirstAddressDoesNotHoldTheRequestUp) {
     // The second request went on the connection that won.
     EXPECT_EQ(v4.connections(), 1);
     EXPECT_EQ(v4.requests(), 2);
+}
+
+// Over TLS the address that won is connected, but the certificate is
+// checked against the host's name: one for the address itself is refused.
+TEST_F(ConnectTest, TlsOverTheAddressThatWonIsCheckedAgainstTheHostName) {
+    QTemporaryDir dir;
+    const auto forName = e2e::selfSignedCertificate(dir.path(), kDualStackName);
+    const auto forAddress = e2e::selfSignedCertificate(dir.path(), "127.0.0.1");
+    if (!forName || !forAddress) GTEST_SKIP() << "the openssl tool is not available";
+    const BlackHole v6(AF_INET6, port_);
+    if (!v6.hangs()) GTEST_SKIP() << "a connect to a full backlog on ::1 does not hang on this system";
+    ::close(takeV4());
+    const struct {
+        const char* name;
+        e2e::CertFiles served;
+        NetError error;
+    } cases[] = {
+        {"a certificate for the host name", *forName, NetError::None},
+        {"a certificate for the address only", *forAddress, NetError::Network},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        httplib::SSLServer tls(c.served.cert.c_str(), c.served.key.c_str());
+        std::atomic<int> handled{0};
+        tls.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+            ++handled;
+            res.set_content("ok", "text/plain");
+        });
+        ASSERT_TRUE(tls.is_valid() && tls.bind_to_port("127.0.0.1", port_));
+        std::thread thread([&] { tls.listen_after_bind(); });
+        {
+            const e2e::ExtraAuthority authority(c.served.cert);
+            platform::qt::NetworkHttp client(clock);  // within the server's life: its connections close first
+            std::optional<HttpReply> reply;
+            (void)client.send({.method = "GET", .url = "https://" + std::string(kDualStackName) + ":" +
+                                                      std::to_string(port_) + "/x", .timeout = 20s},
+                              [&](HttpReply r) { reply = std::move(r); });
+            ASSERT_TRUE(e2e::waitUntil([&] { return reply.has_value(); }, 25s));
+            EXPECT_EQ(reply->error, c.error) << reply->errorText;
+            EXPECT_EQ(reply->body, c.error == NetError::None ? "ok" : "");
+        }
+        tls.stop();
+        thread.join();
+        EXPECT_EQ(handled, c.error == NetError::None ? 1 : 0);
+    }
 }
 
 TEST_F(ConnectTest, AFirstAddressThatAnswersIsTheOnlyOneTried) {
