@@ -36,14 +36,15 @@ struct SettingInfo {
     bool required;
     std::string_view meaning;  // one line, for --help
 };
-// Every setting the app reads; the directories are read by the window backend.
-inline constexpr std::array<SettingInfo, 6> kSettings = {{
+// Every setting the app reads; the directories and the reply limit are read by the window backend.
+inline constexpr std::array<SettingInfo, 7> kSettings = {{
     {kEnvStatusUrl, true, "URL base del servicio de estado (consulta de la URL del proyecto y de su estado)"},
     {kEnvProjectUrl, true, "URL del proyecto por defecto (servicio académico, termina en /services)"},
     {kEnvBearerToken, true, "token que la introducción envía al pedir el color"},
     {"TELVA_DATA_DIR", false, "directorio de documentos con data.db (por defecto, el de datos de la aplicación)"},
     {"TELVA_TEMP_DIR", false, "directorio temporal de la foto (por defecto, uno privado para cada ejecución)"},
     {"TELVA_RESOURCE_DIR", false, "directorio de las imágenes (por defecto, el instalado junto al programa)"},
+    {"TELVA_MAX_REPLY_MB", false, "tamaño máximo de una respuesta del servicio, en MiB (por defecto, 16)"},
 }};
 
 // Reads one setting by name; nullopt when it is not set.

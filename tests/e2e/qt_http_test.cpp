@@ -44,6 +44,8 @@ void routes(httplib::Server& server, e2e::LoopbackServer& self) {
             res.set_content("late", "text/plain");
         } else if (req.path == "/photo.jpg") {
             res.set_content(std::string("\xFF\xD8\0photo\xFF\xD9", 10), "image/jpeg");
+        } else if (req.path == "/mebibyte-and-a-half") {
+            res.set_content(std::string(3u << 19, '['), "application/json");
         } else if (req.path == "/huge.jpg") {
             res.set_content(std::string(std::size_t(platform::qt::NetworkHttp::kMaxDownloadBytes) + 1, 'J'), "image/jpeg");
         } else if (req.path == "/stalls") {
@@ -159,6 +161,30 @@ TEST_F(HttpTest, FailuresAreNetworkErrorsOrTimeOuts) {
 // URL parsers resolve "." and ".." segments, escaped or not, so
 // "/basf00/login/fetch/%2E%2E" would reach "/basf00/login" with the password:
 // such a request is not sent at all.
+// TELVA_MAX_REPLY_MB, from the environment or telva.conf.
+TEST_F(HttpTest, TheReplyLimitIsSetInWholeMebibytesAndAnythingElseKeepsIt) {
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {{"1", true},       {"4096", true},  {"0", false},    {"-1", false}, {"1.5", false},
+                 {"16MB", false},   {" 2", false},   {"", false},     {"4097", false},
+                 {"99999999999999999999", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        http.setMaxReplyBytes(7 * kMiB);
+        EXPECT_EQ(http.setMaxReplyMegabytes(c.value), c.taken);
+        EXPECT_EQ(http.maxReplyBytes(), c.taken ? std::stoll(c.value) * kMiB : 7 * kMiB);
+    }
+    ASSERT_TRUE(http.setMaxReplyMegabytes("1"));
+    const auto cut = roundTrip(request("GET", server.url("/mebibyte-and-a-half")));
+    EXPECT_EQ(cut.error, NetError::Network) << "a reply past the limit is a lost connection";
+    ASSERT_TRUE(http.setMaxReplyMegabytes("2"));
+    const auto whole = roundTrip(request("GET", server.url("/mebibyte-and-a-half")));
+    EXPECT_EQ(whole.error, NetError::None) << whole.errorText;
+    EXPECT_EQ(whole.body.size(), 3u << 19);
+}
+
 TEST_F(HttpTest, PathWithADotSegmentIsNeverSentElsewhere) {
     for (const char* target : {"/basf00/login/fetch/%2E%2E", "/basf00/login/fetch/%2e", "/a/%2E%2e/b", "/a/../b"}) {
         SCOPED_TRACE(target);

@@ -51,7 +51,7 @@ grep -q '<screenshot type="default">' "$metainfo" || fail "no screenshot in the 
 [ "$("$prefix/bin/telva" --version)" = "telva 3.1.31" ] || fail "telva --version printed something else"
 "$prefix/bin/telva" --help >"$scratch/help.txt"
 settings=$(sed -n 's/^  \(TELVA_[A-Z_]*\) (.*/\1/p' "$scratch/help.txt")
-[ "$(echo "$settings" | wc -l)" -eq 6 ] || fail "--help lists $(echo "$settings" | wc -l) settings: $settings"
+[ "$(echo "$settings" | wc -l)" -eq 7 ] || fail "--help lists $(echo "$settings" | wc -l) settings: $settings"
 zcat "$prefix/share/man/man1/telva.1.gz" >"$scratch/telva.1"
 for setting in $settings; do
   grep -q "^\.BR $setting " "$scratch/telva.1" || fail "the man page does not list $setting"
@@ -70,13 +70,14 @@ cat >"$scratch/xdg/telva/telva.conf" <<CONF
 # the institution's
 TELVA_STATUS_URL=http://127.0.0.1:$port
 TELVA_PROJECT_URL=http://127.0.0.1:$port/demo/services
+TELVA_MAX_REPLY_MB=8
 CONF
 echo "TELVA_DATA_DIR=$scratch/documents" >"$scratch/config/telva/telva.conf"
 
 start_installed() {
   log="$scratch/telva-$1.log"
   env -u TELVA_STATUS_URL -u TELVA_PROJECT_URL -u TELVA_BEARER_TOKEN -u TELVA_DATA_DIR -u TELVA_TEMP_DIR \
-    -u TELVA_RESOURCE_DIR XDG_CONFIG_DIRS="$scratch/xdg" XDG_CONFIG_HOME="$scratch/config" \
+    -u TELVA_RESOURCE_DIR -u TELVA_MAX_REPLY_MB XDG_CONFIG_DIRS="$scratch/xdg" XDG_CONFIG_HOME="$scratch/config" \
     XDG_RUNTIME_DIR="$scratch/run" TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen "$prefix/bin/telva" >"$log" 2>&1 &
   app_pid=$!
 }
@@ -101,4 +102,5 @@ wait_for logged "FILE: intro" || fail "the installed app did not open the intro"
 logged "MAIN: http://127.0.0.1:$port/demo/services" || fail "no project URL from the demo service"
 end_installed
 [ -f "$scratch/documents/data.db" ] || fail "data.db is not in the data directory telva.conf names"
+! grep -q '^CONFIG: .*telva.conf' "$scratch"/telva-*.log || fail "a telva.conf line was refused: $(grep -h '^CONFIG: ' "$scratch"/telva-*.log)"
 echo "installed $(cd "$prefix" && find . -type f | wc -l) files; launcher entry and metadata valid; intro opened from telva.conf"

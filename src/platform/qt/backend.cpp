@@ -54,6 +54,9 @@ struct Backend::Parts {
           screens(services, registry) {
         window.onClose = [this] { app.requestExit(); };
         frames.onStill = [this] { http.releaseFreedMemory(); };
+        if (settings) {
+            if (const auto limit = settings("TELVA_MAX_REPLY_MB")) http.setMaxReplyMegabytes(*limit);
+        }
     }
 
     Runtime runtime;

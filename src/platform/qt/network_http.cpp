@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <optional>
 
 #include <QDir>
@@ -148,11 +149,20 @@ bool safeToRepeat(const std::string& method) { return method == "GET" || method 
 }  // namespace
 
 NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
-    // A deployment may allow larger replies than the default (TELVA_MAX_REPLY_MB).
-    bool ok = false;
-    const int megabytes = qEnvironmentVariableIntValue("TELVA_MAX_REPLY_MB", &ok);
-    if (ok && megabytes > 0) maxReplyBytes_ = std::int64_t(megabytes) * 1024 * 1024;
+    // A deployment may allow larger replies than the default; the app's
+    // backend applies telva.conf's value over this.
+    setMaxReplyMegabytes(qEnvironmentVariable("TELVA_MAX_REPLY_MB").toStdString());
     setUserAgent("TELVA");
+}
+
+bool NetworkHttp::setMaxReplyMegabytes(std::string_view megabytes) {
+    constexpr std::int64_t kMost = 4096;
+    std::int64_t value = 0;
+    const auto* end = megabytes.data() + megabytes.size();
+    const auto [at, error] = std::from_chars(megabytes.data(), end, value);
+    if (megabytes.empty() || error != std::errc() || at != end || value < 1 || value > kMost) return false;
+    maxReplyBytes_ = value * 1024 * 1024;
+    return true;
 }
 
 void NetworkHttp::setUserAgent(const std::string& product) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QByteArray>
 #include <QObject>
@@ -59,6 +60,9 @@ public:
     // Requests whose `done` has not run yet.
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size() + delivering_; }
     void setMaxReplyBytes(std::int64_t bytes) { maxReplyBytes_ = bytes; }
+    // A TELVA_MAX_REPLY_MB value: whole MiB, 1 to 4096; anything else keeps
+    // the limit (false).
+    bool setMaxReplyMegabytes(std::string_view megabytes);
     [[nodiscard]] std::int64_t maxReplyBytes() const { return maxReplyBytes_; }
     // Hands memory freed since a large reply back to the system; the backend
     // calls it whenever the app goes still (a screen left is discarded when
