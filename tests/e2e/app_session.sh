@@ -1,6 +1,35 @@
 # More helpers for the tests that drive the `telva` binary itself (sourced
 # after xvfb_common.sh): windows, clicks, screenshots and the sign-in.
 
+# The usual start of such a test: $scratch made afresh with the directories
+# named after the first two arguments, a display of $1 pixels and the demo
+# service $2 started, and whatever the test starts ended when it exits
+# ($app_pid, or the list in $pids).
+begin_session() {
+  size=$1
+  service=$2
+  shift 2
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  for dir in "$@"; do mkdir -p "$scratch/$dir"; done
+  service_pid=
+  app_pid=
+  pids=
+  xvfb_pid=
+  trap 'kill $service_pid $app_pid $pids $xvfb_pid 2>/dev/null || true' EXIT
+  start_display "$size"
+  start_service "$service"
+}
+
+# Starts $telva on the display against the demo service, with the settings
+# given as NAME=value; its output goes to $log. Sets $app_pid and waits for
+# the window (env runs the app itself, so $! is the app's pid).
+launch_app() {
+  env $demo_settings QT_QPA_PLATFORM=xcb "$@" "$telva" >"$log" 2>&1 &
+  app_pid=$!
+  find_window
+}
+
 windows() { xdotool search --onlyvisible --name '^TELVA$' 2>/dev/null | wc -l; }
 # Waits for a TELVA window and reads its geometry (WIDTH HEIGHT X Y).
 find_window() {

@@ -14,23 +14,12 @@ telva=$1
 scratch=$3
 user=lmartinez
 password='Estudiante1*'
-rm -rf "$scratch"
-mkdir -p "$scratch/documents" "$scratch/temp"
 . "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
-
-service_pid=
-app_pid=
-xvfb_pid=
-trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
-start_display 900x1000
-start_service "$2"
+begin_session 900x1000 "$2" documents temp
 
 log="$scratch/telva.log"
-env $demo_settings TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb \
-  "$telva" >"$log" 2>&1 &
-app_pid=$!
-find_window
+launch_app TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp"
 
 # The latest screen built is $1 and the window has settled on it.
 settled_on() { [ "$(sed -n 's/^FILE: //p' "$log" | tail -n 1)" = "$1" ] && still; }

@@ -9,22 +9,12 @@ set -eu
 [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
 telva=$1
 scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/documents" "$scratch/temp"
 . "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
+begin_session 900x1000 "$2" documents temp
 
-service_pid=
-app_pid=
-xvfb_pid=
-trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
-start_display 900x1000
-start_service "$2"
-
-env $demo_settings TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp" QT_QPA_PLATFORM=xcb \
-  "$telva" >"$scratch/telva.log" 2>&1 &
-app_pid=$!
-find_window
+log="$scratch/telva.log"
+launch_app TELVA_DATA_DIR="$scratch/documents" TELVA_TEMP_DIR="$scratch/temp"
 
 shot() { import -window root "$scratch/$1.png" 2>/dev/null; }
 colours() { identify -format %k "$scratch/$1.png"; }

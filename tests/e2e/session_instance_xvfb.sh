@@ -10,19 +10,11 @@ set -eu
 [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
 telva=$1
 scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/one" "$scratch/two" "$scratch/run"
-chmod 700 "$scratch/run"
-ln -s one "$scratch/link-to-one"
 . "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
-
-service_pid=
-pids=
-xvfb_pid=
-trap 'kill $service_pid $pids $xvfb_pid 2>/dev/null || true' EXIT
-start_display 1200x1000
-start_service "$2"
+begin_session 1200x1000 "$2" one two run
+chmod 700 "$scratch/run"
+ln -s one "$scratch/link-to-one"
 
 # launch NAME DATA_DIR: starts the app in the background; its log is NAME.log.
 launch() {

@@ -10,25 +10,14 @@ set -eu
 [ $# -eq 3 ] || { echo "usage: $0 <telva> <telva-demo-service> <scratch dir>" >&2; exit 2; }
 telva=$1
 scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/documents" "$scratch/tmp"
 . "$(dirname "$0")/xvfb_common.sh"
 . "$(dirname "$0")/app_session.sh"
-
-service_pid=
-app_pid=
-xvfb_pid=
-trap 'kill $service_pid $app_pid $xvfb_pid 2>/dev/null || true' EXIT
-start_display 900x1000
-start_service "$2"
+begin_session 900x1000 "$2" documents tmp
 
 # No TELVA_TEMP_DIR: the app makes its own temporary directory under TMPDIR.
 start_app() {
   log="$scratch/telva-$1.log"
-  env $demo_settings TELVA_DATA_DIR="$scratch/documents" TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=xcb \
-    "$telva" >"$log" 2>&1 &
-  app_pid=$!
-  find_window
+  launch_app TELVA_DATA_DIR="$scratch/documents" TMPDIR="$scratch/tmp"
 }
 photo_kept() { ls "$scratch"/tmp/telva-*/imaTercero.jpg >/dev/null 2>&1; }
 run_dirs() { find "$scratch/tmp" -mindepth 1 -maxdepth 1 -name 'telva-*' | wc -l; }
