@@ -49,16 +49,7 @@ std::string readRequest(int fd) {
 
 // ---- raw server
 
-RawServer::RawServer() {
-    listener_ = listenOnLoopback(port_);
-    thread_ = std::thread([this] { serve(); });
-}
-
-RawServer::~RawServer() {
-    stopping_ = true;
-    thread_.join();
-    ::close(listener_);
-}
+RawServer::RawServer() : loop_(listenOnLoopback(port_), [this](int connection) { handle(connection); }) {}
 
 void RawServer::set(Misbehaviour how, int status, std::string contentType, std::string body) {
     const std::lock_guard lock(mutex_);
@@ -77,16 +68,6 @@ std::vector<std::string> RawServer::requestLines() {
     return lines_;
 }
 
-void RawServer::serve() {
-    while (!stopping_) {
-        pollfd p{listener_, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
-        const int connection = ::accept(listener_, nullptr, nullptr);
-        if (connection < 0) continue;
-        handle(connection);
-    }
-}
-
 void RawServer::handle(int connection) {
     const std::string line = readRequest(connection);
     Misbehaviour how;
@@ -103,7 +84,7 @@ void RawServer::handle(int connection) {
         case Misbehaviour::Answer: sendAll(connection, reply); break;
         case Misbehaviour::Hold:
             // Until the test asks for something else (or the server stops).
-            while (!stopping_) {
+            while (!loop_.stopping()) {
                 {
                     const std::lock_guard lock(mutex_);
                     if (how_ != Misbehaviour::Hold) break;
@@ -119,13 +100,12 @@ void RawServer::handle(int connection) {
             break;
         }
         case Misbehaviour::Trickle:
-            for (std::size_t i = 0; i < reply.size() && !stopping_; ++i) {
+            for (std::size_t i = 0; i < reply.size() && !loop_.stopping(); ++i) {
                 if (!sendAll(connection, std::string_view(reply).substr(i, 1))) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             break;
     }
-    ::close(connection);
 }
 
 // ---- alerts

@@ -39,9 +39,6 @@ enum class Misbehaviour {
 class RawServer {
 public:
     RawServer();
-    ~RawServer();
-    RawServer(const RawServer&) = delete;
-    RawServer& operator=(const RawServer&) = delete;
 
     void set(Misbehaviour how, int status, std::string contentType, std::string body);
     [[nodiscard]] int port() const { return port_; }
@@ -49,17 +46,15 @@ public:
     [[nodiscard]] std::vector<std::string> requestLines();  // "POST /path?query HTTP/1.1"
 
 private:
-    void serve();
     void handle(int connection);
 
-    int listener_ = -1, port_ = 0;
-    std::atomic<bool> stopping_{false};
+    int port_ = 0;
     std::mutex mutex_;
     Misbehaviour how_ = Misbehaviour::Answer;
     int status_ = 200;
     std::string contentType_, body_;
     std::vector<std::string> lines_;
-    std::thread thread_;
+    AcceptLoop loop_;
 };
 
 // An alert as the user sees it on the window.

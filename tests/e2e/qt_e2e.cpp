@@ -2,6 +2,8 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <poll.h>
 
 #include <algorithm>
 
@@ -121,6 +123,24 @@ int listenOnLoopback(int& port) {
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
     port = ntohs(address.sin_port);
     return listener;
+}
+
+AcceptLoop::AcceptLoop(int listener, std::function<void(int connection)> handle)
+    : listener_(listener), handle_(std::move(handle)), thread_([this] {
+          while (!stopping_) {
+              pollfd p{listener_, POLLIN, 0};
+              if (poll(&p, 1, 20) <= 0) continue;
+              const int connection = ::accept(listener_, nullptr, nullptr);
+              if (connection < 0) continue;
+              handle_(connection);
+              ::close(connection);
+          }
+      }) {}
+
+AcceptLoop::~AcceptLoop() {
+    stopping_ = true;
+    thread_.join();
+    ::close(listener_);
 }
 
 bool sendAll(int fd, std::string_view bytes) {

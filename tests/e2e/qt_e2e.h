@@ -3,6 +3,7 @@
 // Helpers for tests of the real Qt backend: waiting on the event loop (never
 // a bare sleep), a backend per test, and a loopback HTTP server.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -91,5 +92,26 @@ private:
 [[nodiscard]] int listenOnLoopback(int& port);
 // Sends all of `bytes` unless the peer is gone; false then.
 bool sendAll(int fd, std::string_view bytes);
+
+// The thread of a server that misbehaves below HTTP: accepts on `listener`
+// one connection at a time and hands it to `handle`, closing it when that
+// returns, until destroyed; then it joins and closes the listener. Declared
+// last in its server, so it stops before anything its handler uses goes.
+class AcceptLoop {
+public:
+    AcceptLoop(int listener, std::function<void(int connection)> handle);
+    ~AcceptLoop();
+    AcceptLoop(const AcceptLoop&) = delete;
+    AcceptLoop& operator=(const AcceptLoop&) = delete;
+
+    // True once destruction began: a handler that waits or trickles ends then.
+    [[nodiscard]] bool stopping() const { return stopping_; }
+
+private:
+    int listener_;
+    std::function<void(int)> handle_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
 
 }  // namespace e2e

@@ -84,34 +84,17 @@ int listenOn(int family, int& port, int backlog) {
 // one connection at a time, and counts both.
 class AnsweringServer {
 public:
-    explicit AnsweringServer(int listener) : listener_(listener), thread_([this] { serve(); }) {}
-    ~AnsweringServer() {
-        stopping_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-    AnsweringServer(const AnsweringServer&) = delete;
-    AnsweringServer& operator=(const AnsweringServer&) = delete;
+    explicit AnsweringServer(int listener) : loop_(listener, [this](int fd) { answer(fd); }) {}
 
     [[nodiscard]] int connections() const { return connections_; }
     [[nodiscard]] int requests() const { return requests_; }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            ++connections_;
-            answer(fd);
-            ::close(fd);
-        }
-    }
     void answer(int fd) {
+        ++connections_;
         std::string buffer;
         char chunk[4096];
-        while (!stopping_) {
+        while (!loop_.stopping()) {
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) continue;
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
@@ -125,10 +108,8 @@ private:
         }
     }
 
-    int listener_;
-    std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0}, requests_{0};
-    std::thread thread_;
+    e2e::AcceptLoop loop_;
 };
 
 // A listener whose backlog is full of connections nobody accepts, so the

@@ -56,17 +56,8 @@ class ScriptedServer {
 public:
     using Script = std::function<void(Peer&)>;
 
-    explicit ScriptedServer(std::vector<Script> scripts) : scripts_(std::move(scripts)) {
-        listener_ = e2e::listenOnLoopback(port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~ScriptedServer() {
-        stopping_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-    ScriptedServer(const ScriptedServer&) = delete;
-    ScriptedServer& operator=(const ScriptedServer&) = delete;
+    explicit ScriptedServer(std::vector<Script> scripts)
+        : scripts_(std::move(scripts)), loop_(e2e::listenOnLoopback(port_), [this](int fd) { run(fd); }) {}
 
     [[nodiscard]] std::string url(const std::string& target) const {
         return "http://127.0.0.1:" + std::to_string(port_) + target;
@@ -77,35 +68,26 @@ public:
         return requests_;
     }
     [[nodiscard]] int connections() const { return accepted_; }
-    [[nodiscard]] bool stopping() const { return stopping_; }
+    [[nodiscard]] bool stopping() const { return loop_.stopping(); }
     void record(std::string request) {
         const std::lock_guard lock(mutex_);
         requests_.push_back(std::move(request));
     }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            const std::size_t index = std::size_t(accepted_++);
-            if (index < scripts_.size()) {
-                Peer peer(fd, *this);
-                scripts_[index](peer);
-            }
-            ::close(fd);
-        }
+    void run(int fd) {
+        const std::size_t index = std::size_t(accepted_++);
+        if (index >= scripts_.size()) return;
+        Peer peer(fd, *this);
+        scripts_[index](peer);
     }
 
     std::vector<Script> scripts_;
-    int listener_ = -1, port_ = 0;
-    std::atomic<bool> stopping_{false};
+    int port_ = 0;
     std::atomic<int> accepted_{0};
     std::mutex mutex_;
     std::vector<std::string> requests_;
-    std::thread thread_;
+    e2e::AcceptLoop loop_;
 };
 
 std::string Peer::readRequest() {
