@@ -54,9 +54,7 @@ struct Backend::Parts {
           screens(services, registry) {
         window.onClose = [this] { app.requestExit(); };
         frames.onStill = [this] { http.releaseFreedMemory(); };
-        if (settings) {
-            if (const auto limit = settings("TELVA_MAX_REPLY_MB")) http.setMaxReplyMegabytes(*limit);
-        }
+        if (const auto limit = readSetting(settings, "TELVA_MAX_REPLY_MB")) http.setMaxReplyMegabytes(*limit);
     }
 
     Runtime runtime;

@@ -29,10 +29,16 @@ std::string made(const QString& path) {
 
 }  // namespace
 
+std::optional<std::string> readSetting(const SettingLookup& settings, std::string_view name) {
+    if (settings) return settings(name);
+    const QString value = qEnvironmentVariable(std::string(name).c_str());
+    if (value.isNull()) return std::nullopt;
+    return value.toStdString();
+}
+
 DesktopDirs::DesktopDirs(const SettingLookup& settings) {
-    const auto setting = [&](const char* name) {
-        if (!settings) return qEnvironmentVariable(name);
-        return QString::fromStdString(settings(name).value_or(std::string()));
+    const auto setting = [&](std::string_view name) {
+        return QString::fromStdString(readSetting(settings, name).value_or(std::string()));
     };
     const QString resources = setting("TELVA_RESOURCE_DIR");
     resources_ = (resources.isEmpty() ? defaultResources() : QDir::cleanPath(QDir(resources).absolutePath())).toStdString();

@@ -14,6 +14,8 @@ namespace platform::qt {
 
 // Reads one deployment setting by name; nullopt when it is not set.
 using SettingLookup = std::function<std::optional<std::string>(std::string_view)>;
+// One setting through `settings`, or from the environment when none is given.
+[[nodiscard]] std::optional<std::string> readSetting(const SettingLookup& settings, std::string_view name);
 
 // The three directories of the app, fixed at start-up. Deployment settings
 // override each: TELVA_RESOURCE_DIR, TELVA_DATA_DIR, TELVA_TEMP_DIR (read

@@ -149,9 +149,6 @@ bool safeToRepeat(const std::string& method) { return method == "GET" || method 
 }  // namespace
 
 NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
-    // A deployment may allow larger replies than the default; the app's
-    // backend applies telva.conf's value over this.
-    setMaxReplyMegabytes(qEnvironmentVariable("TELVA_MAX_REPLY_MB").toStdString());
     setUserAgent("TELVA");
 }
 

@@ -38,7 +38,7 @@ public:
     static constexpr Millis kDefaultTimeout{30000};
     // The largest reply accepted (a larger one is cut off: a network error).
     // The biggest real list, a course offer of a few thousand rows, is under
-    // 2 MiB; TELVA_MAX_REPLY_MB or setMaxReplyBytes changes it.
+    // 2 MiB; the backend applies TELVA_MAX_REPLY_MB through setMaxReplyMegabytes.
     static constexpr std::int64_t kDefaultMaxReplyBytes = 16LL * 1024 * 1024;
     // After a reply of at least this size, releaseFreedMemory() gives the
     // freed memory back to the system.
