@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace httplib {
 class Server;
@@ -18,8 +19,15 @@ namespace demo {
 // methods and headers the app sends, and marks every reply as readable there.
 void allowCrossOrigin(httplib::Server& server);
 
-// Serves the files of `dir` at "/" (index.html for "/"), with the right types.
+// Serves the files of `dir` at "/" (index.html for "/"), with the right types;
+// text, code and fonts gzip-compressed for callers that accept it.
 [[nodiscard]] bool serveFiles(httplib::Server& server, const std::string& dir);
+
+// Whether an Accept-Encoding header value admits gzip ("gzip;q=0" refuses it).
+[[nodiscard]] bool acceptsGzip(std::string_view acceptEncoding);
+
+// A gzip stream of `bytes`, compressed as hard as zlib can.
+[[nodiscard]] std::string gzip(std::string_view bytes);
 
 // The origin the caller reached us at ("http://host:port" from its Host
 // header), so the settings and links work from another machine too; the

@@ -12,7 +12,7 @@ packages=(
   xvfb xdotool imagemagick fonts-dejavu-core openssl
   libfmt-dev libfast-float-dev
   emscripten nodejs tcl dpkg-dev chromium
-  libturbojpeg0-dev libnss-wrapper
+  libturbojpeg0-dev libnss-wrapper zlib1g-dev
   file lintian appstream desktop-file-utils x11-utils
   libxcb1-dev libxcb-damage0-dev
   at-spi2-core dbus-daemon python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
