@@ -21,6 +21,10 @@ void telva_view_size(double* out);  // width, height (CSS pixels), device pixel 
 void telva_canvas_begin(double width, double height, double ratio, std::uint32_t bars, double x, double y, double w,
                         double h, std::uint32_t background);
 void telva_canvas_end();
+// The same bars and content background as telva_canvas_begin, shown by the page under a canvas that has
+// not drawn yet.
+void telva_canvas_backdrop(double width, double height, std::uint32_t bars, double x, double y, double w, double h,
+                           std::uint32_t background);
 // What follows draws through this matrix (canvas pixels, as the canvas's setTransform) and alpha.
 void telva_canvas_place(double a, double b, double c, double d, double e, double f, double alpha);
 void telva_canvas_clip(double width, double height);  // until the matching unclip

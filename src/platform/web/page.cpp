@@ -19,6 +19,14 @@ std::uint32_t rgba(Color c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
+// Whether painting `node` would put anything on the canvas.
+bool drawsAnything(const Node& node) {
+    if (!node.visible() || node.alpha() <= 0) return false;
+    if (node.kind() != NodeKind::Group) return true;
+    return std::any_of(node.children().begin(), node.children().end(),
+                       [](const auto& child) { return drawsAnything(*child); });
+}
+
 constexpr double kCssDotsPerInch = 96;  // a CSS inch, before the device pixel ratio
 constexpr double kRingWidth = 5, kRingRadius = 10;  // content units, as on the desktop
 
@@ -90,6 +98,14 @@ void Page::paint() {
     // Inputs move before the paint so they land with the frame that moved their fields.
     fields_.sync(t);
     const RectF area = t.contentArea();
+    if (framesPainted_ == 0 && !drawsAnything(stage_.root())) {
+        // The empty display before the first screen is the page's own backdrop, not a canvas picture:
+        // the canvas's first picture is the dearest of all on a phone (its memory, its first hand-over
+        // to the compositor), and would hold up the start-up's replies for a display with nothing on it.
+        telva_canvas_backdrop(width_, height_, rgba(kBars), area.x, area.y, area.width, area.height,
+                              rgba(kBackground));
+        return;
+    }
     telva_canvas_begin(width_, height_, ratio_, rgba(kBars), area.x, area.y, area.width, area.height,
                        rgba(kBackground));
     const double k = ratio_ * t.scale;

@@ -2,44 +2,55 @@
 // start-up is fetched first — the deployment settings (config.json beside
 // index.html), the image manifest, the fonts — and the documents directory
 // is brought back from IndexedDB, so a reload finds data.db as it was.
+// The requests and the database's opening start in preInit, while the module
+// itself still downloads and compiles; the files are made in preRun, once
+// the module is there (the in-memory file system writes through its memory).
 
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module['telvaSettings'] = {};
 Module['telvaManifest'] = {};
-Module['preRun'] = (Module['preRun'] || []).concat([function() {
-  var waitFor = function(name, promise) {
-    addRunDependency(name);
-    promise.then(function() { removeRunDependency(name); }, function(e) {
-      console.error('TELVA: ' + name + ': ' + e);
-      removeRunDependency(name);
-    });
-  };
+
+var telvaWaitFor = function(name, promise) {
+  addRunDependency(name);
+  promise.then(function() { removeRunDependency(name); }, function(e) {
+    console.error('TELVA: ' + name + ': ' + e);
+    removeRunDependency(name);
+  });
+};
+
+Module['preInit'] = (Module['preInit'] || []).concat([function() {
   // A missing or unreadable config.json leaves every setting missing, which
   // the app reports with its own message.
-  waitFor('config', fetch('config.json', {cache: 'no-store'}).then(function(r) {
+  telvaWaitFor('config', fetch('config.json', {cache: 'no-store'}).then(function(r) {
     return r.ok ? r.json() : {};
   }).then(function(settings) {
     if (settings && typeof settings === 'object') Module['telvaSettings'] = settings;
   }));
   // images.json: {"name": [width, height], ...}, written by the artwork build.
-  waitFor('images', fetch('resources/images.json').then(function(r) { return r.json(); }).then(function(sizes) {
+  telvaWaitFor('images', fetch('resources/images.json').then(function(r) { return r.json(); }).then(function(sizes) {
     Module['telvaManifest'] = sizes;
-    // The resource directory holds a name for every image, so the app's
-    // checks for a file there answer as on the desktop.
-    FS.mkdirTree('/resources');
-    Object.keys(sizes).forEach(function(name) {
-      var dir = name.lastIndexOf('/') > 0 ? name.substring(0, name.lastIndexOf('/')) : '';
-      if (dir) FS.mkdirTree('/resources/' + dir);
-      FS.writeFile('/resources/' + name, '');
-    });
   }));
   if (document.fonts) {
-    waitFor('fonts', Promise.all([document.fonts.load('100px "DejaVu Sans"'),
-                                  document.fonts.load('bold 100px "DejaVu Sans"')]));
+    telvaWaitFor('fonts', Promise.all([document.fonts.load('100px "DejaVu Sans"'),
+                                       document.fonts.load('bold 100px "DejaVu Sans"')]));
   }
+  // Opened now, kept by IDBFS for the sync below; a failure is the sync's to report.
+  telvaWaitFor('store-open', new Promise(function(resolve) { IDBFS.getDB('/data', function() { resolve(); }); }));
+}]);
+
+Module['preRun'] = (Module['preRun'] || []).concat([function() {
+  // The resource directory holds a name for every image, so the app's
+  // checks for a file there answer as on the desktop.
+  var sizes = Module['telvaManifest'];
+  FS.mkdirTree('/resources');
+  Object.keys(sizes).forEach(function(name) {
+    var dir = name.lastIndexOf('/') > 0 ? name.substring(0, name.lastIndexOf('/')) : '';
+    if (dir) FS.mkdirTree('/resources/' + dir);
+    FS.writeFile('/resources/' + name, '');
+  });
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
-  waitFor('store', new Promise(function(resolve, reject) {
+  telvaWaitFor('store', new Promise(function(resolve, reject) {
     FS.syncfs(true, function(error) { error ? reject(error) : resolve(); });
   }));
   FS.mkdirTree('/tmp/telva');

@@ -188,6 +188,7 @@ mergeInto(LibraryManager.library, {
       canvas.height = ph;
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
+      canvas.style.background = '';  // the backdrop: the canvas covers every pixel from now on
     }
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.globalAlpha = 1;
@@ -203,6 +204,15 @@ mergeInto(LibraryManager.library, {
     ctx.imageSmoothingQuality = 'high';
     ctx.textBaseline = 'alphabetic';
     TelvaWeb.forget();
+  },
+
+  telva_canvas_backdrop__deps: ['$TelvaWeb'],
+  telva_canvas_backdrop: function(width, height, bars, x, y, w, h, background) {
+    var style = TelvaWeb.canvas.style, fill = TelvaWeb.colour(background);
+    style.width = width + 'px';
+    style.height = height + 'px';
+    style.background = 'linear-gradient(' + fill + ', ' + fill + ') ' + x + 'px ' + y + 'px / ' + w + 'px ' + h +
+                       'px no-repeat ' + TelvaWeb.colour(bars);
   },
 
   telva_canvas_end__deps: ['$TelvaWeb'],
