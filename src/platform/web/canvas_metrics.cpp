@@ -11,12 +11,14 @@ constexpr std::size_t kMaxCachedWidths = 8192;  // distinct texts kept before th
 double perUnit(const Font& font) { return font.size / CanvasMetrics::kReferenceSize; }
 }  // namespace
 
-CanvasMetrics::CanvasMetrics() {
-    for (const bool bold : {false, true}) {
+const CanvasMetrics::Facts& CanvasMetrics::facts(bool bold) const {
+    auto& known = facts_[bold ? 1 : 0];
+    if (!known) {
         std::array<double, 2> out{};
         telva_font_facts(bold ? 1 : 0, out.data());
-        (bold ? bold_ : regular_) = {out[0], out[1]};
+        known = Facts{out[0], out[1]};
     }
+    return *known;
 }
 
 double CanvasMetrics::width(std::string_view utf8, const Font& font) const {
@@ -35,11 +37,11 @@ double CanvasMetrics::width(std::string_view utf8, const Font& font) const {
 double CanvasMetrics::lineHeight(const Font& font) const { return lineBox(font); }
 
 double CanvasMetrics::lineBox(const Font& font) const {
-    const Facts& f = font.bold ? bold_ : regular_;
+    const Facts& f = facts(font.bold);
     return (f.ascent + f.descent) * perUnit(font);
 }
 
-double CanvasMetrics::ascent(const Font& font) const { return (font.bold ? bold_ : regular_).ascent * perUnit(font); }
+double CanvasMetrics::ascent(const Font& font) const { return facts(font.bold).ascent * perUnit(font); }
 
 Size PageImages::imageSize(std::string_view file) const {
     std::array<double, 2> out{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,8 +17,6 @@ class CanvasMetrics final : public TextMetrics {
 public:
     static constexpr double kReferenceSize = 100;  // pixels of the reference font
 
-    CanvasMetrics();
-
     [[nodiscard]] double width(std::string_view utf8, const Font& font) const override;
     [[nodiscard]] double lineHeight(const Font& font) const override;
     [[nodiscard]] double lineBox(const Font& font) const override;
@@ -27,7 +26,10 @@ private:
     struct Facts {
         double ascent = 0, descent = 0;  // at the reference size
     };
-    Facts regular_, bold_;
+    // Asked of the page when first needed, not at start-up: the page works
+    // them out while the start-up's first request is on its way.
+    const Facts& facts(bool bold) const;
+    mutable std::optional<Facts> facts_[2];
     // Reference widths by text, per weight: a list measures the same few
     // texts over and over. A cache, not part of the value.
     mutable std::unordered_map<std::string, double> widths_[2];

@@ -3,8 +3,9 @@
 // index.html), the image manifest, the fonts — and the documents directory
 // is brought back from IndexedDB, so a reload finds data.db as it was.
 // The requests and the database's opening start in preInit, while the module
-// itself still downloads and compiles; the files are made in preRun, once
-// the module is there (the in-memory file system writes through its memory).
+// itself still downloads and compiles; the store's files are brought back in
+// preRun, once the module is there (the in-memory file system writes them
+// through its memory).
 
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module['telvaSettings'] = {};
@@ -29,6 +30,15 @@ Module['preInit'] = (Module['preInit'] || []).concat([function() {
   // images.json: {"name": [width, height], ...}, written by the artwork build.
   telvaWaitFor('images', fetch('resources/images.json').then(function(r) { return r.json(); }).then(function(sizes) {
     Module['telvaManifest'] = sizes;
+    // The resource directory holds a name for every image, so the app's
+    // checks for a file there answer as on the desktop. Empty files are
+    // made without a write, which would need the module's memory.
+    FS.mkdirTree('/resources');
+    Object.keys(sizes).forEach(function(name) {
+      var dir = name.lastIndexOf('/') > 0 ? name.substring(0, name.lastIndexOf('/')) : '';
+      if (dir) FS.mkdirTree('/resources/' + dir);
+      FS.create('/resources/' + name);
+    });
   }));
   if (document.fonts) {
     telvaWaitFor('fonts', Promise.all([document.fonts.load('100px "DejaVu Sans"'),
@@ -39,15 +49,6 @@ Module['preInit'] = (Module['preInit'] || []).concat([function() {
 }]);
 
 Module['preRun'] = (Module['preRun'] || []).concat([function() {
-  // The resource directory holds a name for every image, so the app's
-  // checks for a file there answer as on the desktop.
-  var sizes = Module['telvaManifest'];
-  FS.mkdirTree('/resources');
-  Object.keys(sizes).forEach(function(name) {
-    var dir = name.lastIndexOf('/') > 0 ? name.substring(0, name.lastIndexOf('/')) : '';
-    if (dir) FS.mkdirTree('/resources/' + dir);
-    FS.writeFile('/resources/' + name, '');
-  });
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   telvaWaitFor('store', new Promise(function(resolve, reject) {

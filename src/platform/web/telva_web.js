@@ -46,6 +46,18 @@ mergeInto(LibraryManager.library, {
     font: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", sans-serif'; },
     measureCtx: null,
     measureBold: -1,
+    // The font's ascent and descent at 100 px, measured once per weight.
+    fontFacts: function(bold) {
+      var known = TelvaWeb.facts || (TelvaWeb.facts = {});
+      if (!known[bold]) {
+        var ctx = TelvaWeb.measurer();
+        ctx.font = TelvaWeb.font(bold, 100);
+        TelvaWeb.measureBold = bold;
+        var m = ctx.measureText('X');
+        known[bold] = [m.fontBoundingBoxAscent, m.fontBoundingBoxDescent];
+      }
+      return known[bold];
+    },
     measurer: function() {
       if (!TelvaWeb.measureCtx) TelvaWeb.measureCtx = document.createElement('canvas').getContext('2d');
       return TelvaWeb.measureCtx;
@@ -140,7 +152,15 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('keyup', onKey(false));
     // History back (the Android back gesture) is the back key. One entry of
     // ours stays above the page's own, so back never leaves the page.
-    history.pushState({telva: 1}, '');
+    // It is pushed, and the font measured, just after the start-up's first
+    // request has left: neither is needed before its reply, and on a phone's
+    // CPU each costs milliseconds that reply would otherwise wait for.
+    setTimeout(function() {
+      if (TelvaWeb.exiting) return;
+      history.pushState({telva: 1}, '');
+      TelvaWeb.fontFacts(0);
+      TelvaWeb.fontFacts(1);
+    }, 0);
     window.addEventListener('popstate', function() {
       if (TelvaWeb.exiting) return;
       history.pushState({telva: 1}, '');
@@ -309,12 +329,9 @@ mergeInto(LibraryManager.library, {
 
   telva_font_facts__deps: ['$TelvaWeb'],
   telva_font_facts: function(bold, out) {
-    var ctx = TelvaWeb.measurer();
-    ctx.font = TelvaWeb.font(bold, 100);
-    TelvaWeb.measureBold = bold;
-    var m = ctx.measureText('X');
-    HEAPF64[out >> 3] = m.fontBoundingBoxAscent;
-    HEAPF64[(out >> 3) + 1] = m.fontBoundingBoxDescent;
+    var facts = TelvaWeb.fontFacts(bold);
+    HEAPF64[out >> 3] = facts[0];
+    HEAPF64[(out >> 3) + 1] = facts[1];
   },
 
   // ---- images: the resources by name (sizes from the manifest, so they are
