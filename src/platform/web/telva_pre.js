@@ -2,14 +2,29 @@
 // start-up is fetched first — the deployment settings (config.json beside
 // index.html), the image manifest, the fonts — and the documents directory
 // is brought back from IndexedDB, so a reload finds data.db as it was.
-// The requests and the database's opening start in preInit, while the module
-// itself still downloads and compiles; the store's files are brought back in
-// preRun, once the module is there (the in-memory file system writes them
-// through its memory).
+// All of it starts in preInit, while the module itself still downloads and
+// compiles, and main() waits for all of it.
 
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module['telvaSettings'] = {};
 Module['telvaManifest'] = {};
+
+// The module compiled by index.html's first script; should that have failed
+// (a server that sends it with another type, say), it is fetched again and
+// compiled from its bytes.
+if (Module['telvaModule']) {
+  Module['instantiateWasm'] = function(imports, receive) {
+    Module['telvaModule'].catch(function() {
+      return fetch('telva.wasm', {credentials: 'same-origin'}).then(function(r) { return r.arrayBuffer(); })
+          .then(function(bytes) { return WebAssembly.compile(bytes); });
+    }).then(function(module) {
+      return WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+    }).catch(function(e) {
+      console.error('TELVA: module: ' + e);
+    });
+    return {};
+  };
+}
 
 var telvaWaitFor = function(name, promise) {
   addRunDependency(name);
@@ -44,18 +59,19 @@ Module['preInit'] = (Module['preInit'] || []).concat([function() {
     telvaWaitFor('fonts', Promise.all([document.fonts.load('100px "DejaVu Sans"'),
                                        document.fonts.load('bold 100px "DejaVu Sans"')]));
   }
-  // Opened now, kept by IDBFS for the sync below; a failure is the sync's to report.
-  telvaWaitFor('store-open', new Promise(function(resolve) { IDBFS.getDB('/data', function() { resolve(); }); }));
-}]);
-
-Module['preRun'] = (Module['preRun'] || []).concat([function() {
+  // The store is read back now too. The in-memory file system compares what
+  // it writes with the module's memory, which is not there yet: an empty
+  // view stands in for it until the module brings its own.
+  if (!HEAP8) HEAP8 = new Int8Array(0);
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   telvaWaitFor('store', new Promise(function(resolve, reject) {
-    FS.syncfs(true, function(error) { error ? reject(error) : resolve(); });
+    FS.syncfs(true, function(error) {
+      watchWrites();  // from here on: what was just read back needs no writing back
+      error ? reject(error) : resolve();
+    });
   }));
   FS.mkdirTree('/tmp/telva');
-  watchWrites();
 }]);
 
 // Every change under /data is written through to IndexedDB as soon as the
