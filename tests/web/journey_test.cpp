@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -104,6 +105,20 @@ std::string mirrorElement(const std::string& name) {
 // The name of the element holding the page's focus: a mirror element's label, an input's.
 constexpr const char* kFocusedName = "document.activeElement ? document.activeElement.getAttribute('aria-label') : null";
 
+// The colour a user sees at CSS pixel (x, y) of a screenshot taken at the device's pixel ratio, "r,g,b".
+std::string seenAt(const fs::path& shot, double x, double y, double ratio) {
+    const std::string at = "p{" + std::to_string(int(x * ratio)) + "," + std::to_string(int(y * ratio)) + "}";
+    const std::string command = "convert '" + shot.string() + "' -format '%[fx:round(255*" + at + ".r)],%[fx:round(255*" +
+                                at + ".g)],%[fx:round(255*" + at + ".b)]' info: 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[64];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
 class WebJourney : public ::testing::TestWithParam<web::Device> {
 protected:
     void SetUp() override {
@@ -174,6 +189,35 @@ protected:
 
     std::unique_ptr<WebApp> app_;
 };
+
+// Until the first screen comes the display is empty: dark bars round a white content area, as every
+// later frame paints them. The page shows them itself while the start-up waits for its first reply
+// (held here), and the intro then comes on the canvas.
+TEST_P(WebJourney, BeforeTheFirstScreenThePageShowsTheEmptyDisplay) {
+    auto& page = app().page();
+    const auto& device = GetParam();
+    page.send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*mantisbug/app_url*"}, {"requestStage", "Request"}}})}});
+    const auto from = page.mark();
+    app().open();
+    const auto held = page.waitForEvent("Fetch.requestPaused", from);
+    const auto name = testName();
+    const auto shot = kShots / device.name / name.substr(0, name.find('/')) / "empty-display.png";
+    const std::string white = "255,255,255", bars = "18,18,20";
+    std::string content, corner;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        page.screenshot(shot);
+        content = seenAt(shot, device.width / 2.0, device.height / 2.0, device.scale);
+        corner = seenAt(shot, 2, 2, device.scale);
+    } while ((content != white || corner != bars) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(content, white) << "the content area";
+    EXPECT_EQ(corner, bars) << "outside it";
+    EXPECT_EQ(app().screen(), "") << "no screen yet";
+
+    page.send("Fetch.continueRequest", {{"requestId", held["requestId"]}});
+    page.send("Fetch.disable");
+    ASSERT_TRUE(app().waitForScreen("intro", web::Seconds(40), false)) << app().log();
+}
 
 TEST_P(WebJourney, StudentSignsInIsSignedStraightInAfterAReloadAndWalksBackByHistory) {
     app().open();
