@@ -13,6 +13,7 @@ extern "C" {
 // ---- start-up and clock
 void telva_attach(void* backend);
 double telva_now();             // milliseconds, monotonic
+void telva_log(const char* text, int len);  // one line to the console
 void telva_set_timer(double ms);  // one wake-up after ms; a negative value cancels it
 void telva_request_frame();     // one animation frame (coalesced)
 

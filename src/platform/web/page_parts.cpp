@@ -31,11 +31,7 @@ void PageApp::fireExit() {
 
 // ---- log
 
-void ConsoleLog::line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);  // emscripten hands a line to console.log at the newline
-    std::fflush(stdout);
-}
+void ConsoleLog::line(std::string_view text) { telva_log(text.data(), int(text.size())); }
 
 // ---- device
 

@@ -171,6 +171,11 @@ mergeInto(LibraryManager.library, {
 
   telva_now: function() { return performance.now(); },
 
+  // Straight to the console: through the C library's stdout every byte would
+  // take a trip of its own through the file system's terminal.
+  telva_log__deps: ['$TelvaWeb'],
+  telva_log: function(text, len) { console.log(TelvaWeb.str(text, len)); },
+
   telva_set_timer__deps: ['$TelvaWeb'],
   telva_set_timer: function(ms) {
     if (TelvaWeb.timer !== null) clearTimeout(TelvaWeb.timer);
