@@ -2,7 +2,8 @@
 // speed (CPU throttling 4×, as phone-class hardware), in phone emulation, on the demo service serving
 // the web build:
 //   - load: navigation start → the first frame painted once the intro is built, against a bare page
-//     from the same server that paints one canvas frame (both cold: no HTTP cache, no service worker);
+//     from the same server that paints one canvas frame, both cold (no HTTP cache, no service worker:
+//     a first visit), then both warm (the installed app opened again, through its service worker);
 //   - frames: the time of each frame callback during forward slides from the menu, and during flicks
 //     through a list of 1000 rows (the service's reply widened to 1000 rows on its way to the page),
 //     against the frame callback of the bare page that only clears and fills its canvas;
@@ -43,7 +44,7 @@ constexpr const char* kProbe = R"((() => {
                                        frames: [], recording: false, lastFrame: 0, firstLine: null, introAt: null};
   const log = console.log;
   console.log = function(...args) {
-    if (probe.firstLine === null) probe.firstLine = performance.now();  // main() runs: the module is up
+    if (probe.firstLine === null) probe.firstLine = performance.now();  // the first reply's line: main() logs nothing before
     if (!probe.ready && String(args[0]).startsWith('FILE: intro')) {
       probe.ready = true;
       probe.introAt = performance.now();
@@ -113,9 +114,10 @@ std::size_t gzipSize(const std::string& bytes) {
 }
 
 struct Figures {
-    // The app's load by step (ms from navigation start): module fetched, main's first line, intro built.
+    // The app's load by step (ms from navigation start): module fetched, first reply logged, intro built.
     std::vector<double> wasmFetched, firstLine, introBuilt;
     std::vector<double> appLoad, bareLoad, slideFrames, scrollFrames, floorFrames;
+    std::vector<double> installedLoad, bareWarmLoad;  // both with their caches warm, the app's service worker in place
     std::size_t codeRaw = 0, codeGzip = 0, shellRaw = 0, shellGzip = 0;
 };
 
@@ -146,6 +148,21 @@ void measureLoads(web::WebApp& app, int rounds, Figures& figures) {
     }
     page.send("Network.setCacheDisabled", {{"cacheDisabled", false}});
     page.send("Network.setBypassServiceWorker", {{"bypass", false}});
+}
+
+// The installed app as its user opens it again: the shell from the service worker, the browser's caches
+// (the compiled module among them) warm after a few visits; the bare page from a warm cache likewise.
+void measureInstalledLoads(web::WebApp& app, int rounds, Figures& figures) {
+    auto& page = app.page();
+    for (int i = 0; i < 3; ++i) loadOnce(page, app.url());
+    if (!page.waitFor("navigator.serviceWorker.controller !== null", web::Seconds(30))) {
+        throw std::runtime_error("the service worker never took the page\n" + page.console());
+    }
+    loadOnce(page, app.url() + "bare.html");
+    for (int i = 0; i < rounds; ++i) {
+        figures.bareWarmLoad.push_back(loadOnce(page, app.url() + "bare.html"));
+        figures.installedLoad.push_back(loadOnce(page, app.url()));
+    }
 }
 
 // ---- frames
@@ -264,12 +281,15 @@ void printTable(const Figures& f) {
     std::printf("| measure | figure | floor (same run) | ratio | goal | met? |\n|---|---|---|---|---|---|\n");
     std::printf("| navigation → first painted `intro` frame (median of %zu, cold) | %.0f ms | %.0f ms (bare page, one canvas frame) | %.2f× | ≤ 1.5× | %s |\n",
                 f.appLoad.size(), app, bare, app / bare, yes(app <= 1.5 * bare));
+    const double installed = median(f.installedLoad), bareWarm = median(f.bareWarmLoad);
+    std::printf("| navigation → first painted `intro` frame, installed (service worker, warm caches; median of %zu) | %.0f ms | %.0f ms (bare page, warm cache) | %.2f× | ≤ 1.5× | %s |\n",
+                f.installedLoad.size(), installed, bareWarm, installed / bareWarm, yes(installed <= 1.5 * bareWarm));
     std::printf("| frame p99, forward slide menu → grades (%zu frames) | %.2f ms (p50 %.2f) | %.2f ms (bare canvas frame) | %.1f× | < 8 ms | %s |\n",
                 f.slideFrames.size(), slide, percentile(f.slideFrames, 0.5), floor, slide / floor, yes(slide < 8));
     std::printf("| frame p99, momentum scroll of %d rows (%zu frames) | %.2f ms (p50 %.2f) | %.2f ms | %.1f× | < 8 ms | %s |\n",
                 kRows, f.scrollFrames.size(), scroll, percentile(f.scrollFrames, 0.5), floor, scroll / floor, yes(scroll < 8));
-    std::printf("\nThe app's load by step (medians, ms from navigation start): telva.wasm fetched %.0f, main's first "
-                "line %.0f, intro built %.0f, first intro frame painted %.0f.\n\n",
+    std::printf("\nThe app's load by step (medians, ms from navigation start): telva.wasm fetched %.0f, the first "
+                "reply logged %.0f, intro built %.0f, first intro frame painted %.0f.\n\n",
                 median(f.wasmFetched), median(f.firstLine), median(f.introBuilt), app);
     std::printf("| shell transfer: html + js + wasm | %.0f KiB gzip (%.0f KiB raw) | — | — | reported | — |\n",
                 double(f.codeGzip) / 1024, double(f.codeRaw) / 1024);
@@ -304,6 +324,7 @@ int main(int argc, char** argv) {
         app.page().send("Page.addScriptToEvaluateOnNewDocument", {{"source", kProbe}});
         app.page().send("Emulation.setCPUThrottlingRate", {{"rate", kThrottle}});
         measureLoads(app, rounds, figures);
+        measureInstalledLoads(app, rounds, figures);
         measureFloor(app, figures);
         app.firstLaunchInto(web::kStudent, "ScreenMenu");
         measureSlides(app, rounds, figures);
