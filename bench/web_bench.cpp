@@ -27,6 +27,7 @@
 #include <zlib.h>
 
 #include "core/util/bodies.h"
+#include "web/phone.h"
 #include "web/web_app.h"
 
 namespace {
@@ -131,37 +132,55 @@ double loadOnce(web::Page& page, const std::string& url) {
     return page.evaluate("window.__telvaBench.visibleAt").get<double>();
 }
 
-void measureLoads(web::WebApp& app, int rounds, Figures& figures) {
-    auto& page = app.page();
-    page.send("Network.enable");
-    page.send("Network.setCacheDisabled", {{"cacheDisabled", true}});
-    page.send("Network.setBypassServiceWorker", {{"bypass", true}});
+// Each load in a tab of its own, opened for it and closed after it, as a user opens the app: a page that
+// follows another in the same tab finds that page's work still in its process (its compiled module
+// among it, in memory) and loads faster than anyone opening the app ever does. No DevTools console
+// either: it makes every line the app logs cost more than on a phone.
+struct Load {
+    double visible = 0, wasmFetched = 0, firstLine = 0, introBuilt = 0;
+};
+
+Load loadInNewTab(web::Browser& browser, const web::Device& device, const std::string& url, bool cold) {
+    const auto tab = browser.newPage();
+    web::emulate(*tab, device);
+    tab->send("Runtime.disable");
+    tab->send("Emulation.setCPUThrottlingRate", {{"rate", kThrottle}});
+    tab->send("Page.addScriptToEvaluateOnNewDocument", {{"source", kProbe}});
+    tab->send("Network.enable");
+    tab->send("Network.setCacheDisabled", {{"cacheDisabled", cold}});
+    tab->send("Network.setBypassServiceWorker", {{"bypass", cold}});
+    Load load;
+    load.visible = loadOnce(*tab, url);
+    const auto steps = tab->evaluate(
+        "[(performance.getEntriesByType('resource').find((e) => e.name.endsWith('telva.wasm')) || {}).responseEnd || 0,"
+        " window.__telvaBench.firstLine || 0, window.__telvaBench.introAt || 0]");
+    load.wasmFetched = steps[0].get<double>();
+    load.firstLine = steps[1].get<double>();
+    load.introBuilt = steps[2].get<double>();
+    return load;
+}
+
+void measureLoads(web::Browser& browser, const web::Device& device, const std::string& origin, int rounds,
+                  Figures& figures) {
     for (int i = 0; i < rounds; ++i) {
-        figures.bareLoad.push_back(loadOnce(page, app.url() + "bare.html"));
-        figures.appLoad.push_back(loadOnce(page, app.url()));
-        const auto steps = page.evaluate(
-            "[(performance.getEntriesByType('resource').find((e) => e.name.endsWith('telva.wasm')) || {}).responseEnd || 0,"
-            " window.__telvaBench.firstLine, window.__telvaBench.introAt]");
-        figures.wasmFetched.push_back(steps[0].get<double>());
-        figures.firstLine.push_back(steps[1].get<double>());
-        figures.introBuilt.push_back(steps[2].get<double>());
+        figures.bareLoad.push_back(loadInNewTab(browser, device, origin + "bare.html", true).visible);
+        const auto app = loadInNewTab(browser, device, origin, true);
+        figures.appLoad.push_back(app.visible);
+        figures.wasmFetched.push_back(app.wasmFetched);
+        figures.firstLine.push_back(app.firstLine);
+        figures.introBuilt.push_back(app.introBuilt);
     }
-    page.send("Network.setCacheDisabled", {{"cacheDisabled", false}});
-    page.send("Network.setBypassServiceWorker", {{"bypass", false}});
 }
 
 // The installed app as its user opens it again: the shell from the service worker, the browser's caches
 // (the compiled module among them) warm after a few visits; the bare page from a warm cache likewise.
-void measureInstalledLoads(web::WebApp& app, int rounds, Figures& figures) {
-    auto& page = app.page();
-    for (int i = 0; i < 3; ++i) loadOnce(page, app.url());
-    if (!page.waitFor("navigator.serviceWorker.controller !== null", web::Seconds(30))) {
-        throw std::runtime_error("the service worker never took the page\n" + page.console());
-    }
-    loadOnce(page, app.url() + "bare.html");
+void measureInstalledLoads(web::Browser& browser, const web::Device& device, const std::string& origin, int rounds,
+                           Figures& figures) {
+    for (int i = 0; i < 3; ++i) loadInNewTab(browser, device, origin, false);
+    loadInNewTab(browser, device, origin + "bare.html", false);
     for (int i = 0; i < rounds; ++i) {
-        figures.bareWarmLoad.push_back(loadOnce(page, app.url() + "bare.html"));
-        figures.installedLoad.push_back(loadOnce(page, app.url()));
+        figures.bareWarmLoad.push_back(loadInNewTab(browser, device, origin + "bare.html", false).visible);
+        figures.installedLoad.push_back(loadInNewTab(browser, device, origin, false).visible);
     }
 }
 
@@ -323,8 +342,12 @@ int main(int argc, char** argv) {
         web::WebApp app(served, web::Device::phone(), served / "shots");
         app.page().send("Page.addScriptToEvaluateOnNewDocument", {{"source", kProbe}});
         app.page().send("Emulation.setCPUThrottlingRate", {{"rate", kThrottle}});
-        measureLoads(app, rounds, figures);
-        measureInstalledLoads(app, rounds, figures);
+        {
+            // A browser of its own: its tabs see nothing of the one the frames are measured in.
+            web::Browser loads;
+            measureLoads(loads, app.device(), app.url(), rounds, figures);
+            measureInstalledLoads(loads, app.device(), app.url(), rounds, figures);
+        }
         measureFloor(app, figures);
         app.firstLaunchInto(web::kStudent, "ScreenMenu");
         measureSlides(app, rounds, figures);
