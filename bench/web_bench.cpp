@@ -9,9 +9,11 @@
 //     against the frame callback of the bare page that only clears and fills its canvas;
 //   - transfer: the shell's files, raw and gzip.
 //
-//   telva_web_bench --web DIR [--rounds N]
+//   telva_web_bench --web DIR [--rounds N] [--frames FILE]
 //
-// Prints a table in the form docs/performance.md keeps.
+// Prints a table in the form docs/performance.md keeps. --frames appends every frame measured to FILE,
+// one "slide MS" or "scroll MS" line each, so that several runs can be pooled: a p99 of one run is the
+// second-worst of a couple of hundred frames.
 
 #include <algorithm>
 #include <cstdio>
@@ -292,6 +294,12 @@ void measureShell(const fs::path& dir, Figures& figures) {
     }
 }
 
+void appendFrames(const fs::path& file, const Figures& f) {
+    std::ofstream out(file, std::ios::app);
+    for (const double ms : f.slideFrames) out << "slide " << ms << '\n';
+    for (const double ms : f.scrollFrames) out << "scroll " << ms << '\n';
+}
+
 void printTable(const Figures& f) {
     const double app = median(f.appLoad), bare = median(f.bareLoad);
     const double slide = percentile(f.slideFrames, 0.99), scroll = percentile(f.scrollFrames, 0.99);
@@ -319,12 +327,13 @@ void printTable(const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path webDir;
+    fs::path webDir, framesFile;
     int rounds = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--web") webDir = argv[i + 1];
         if (flag == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (flag == "--frames") framesFile = argv[i + 1];
     }
     if (webDir.empty() || !fs::exists(webDir / "index.html")) {
         std::fprintf(stderr, "usage: telva_web_bench --web DIR [--rounds N]   (DIR: scripts/web.sh's build/web)\n");
@@ -355,6 +364,7 @@ int main(int argc, char** argv) {
         openWideList(app);
         measureScroll(app, 3, figures);
         printTable(figures);
+        if (!framesFile.empty()) appendFrames(framesFile, figures);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telva_web_bench: %s\n", e.what());
         status = EXIT_FAILURE;
