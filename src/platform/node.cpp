@@ -46,6 +46,9 @@ Node::~Node() {
     while (!children_.empty()) children_.pop_back();
     if (capturedBy_) capturedBy_->forget(*this);
     if (focusedBy_) focusedBy_->forget(*this);
+    if (clip_) {
+        if (Stage* s = stage()) s->dying(*this);
+    }
     --gLiveNodes;
 }
 
@@ -57,7 +60,7 @@ void Node::adopt(std::unique_ptr<Node> child) {
     children_.push_back(std::move(child));
     if (Stage* s = stage()) {
         ref.notifyAttached(s);
-        s->markDirty();
+        s->markDirty(*this);
     }
 }
 
@@ -69,7 +72,7 @@ std::unique_ptr<Node> Node::remove(Node& child) {
     owned->parent_ = nullptr;
     if (Stage* s = stage()) {
         owned->notifyAttached(nullptr);
-        s->markDirty();
+        s->markDirty(*this);
     }
     return owned;
 }
@@ -221,7 +224,7 @@ void Node::cancelAnimations() {
 // ---- paint --------------------------------------------------------------------------
 
 void Node::markDirty() {
-    if (Stage* s = stage()) s->markDirty();
+    if (Stage* s = stage()) s->markDirty(*this);
 }
 
 // ---- Rect ---------------------------------------------------------------------------

@@ -118,9 +118,60 @@ void Stage::forget(Node& node) {
 // ---- paint bookkeeping ----------------------------------------------------------------
 
 void Stage::markDirty() {
+    dirtyEverywhere_ = true;
     if (dirty_) return;
     dirty_ = true;
     if (onDirty) onDirty();
+}
+
+namespace {
+
+// The nearest ancestor of `node` that clips its children: what `node` draws is cut to its box.
+const Node* clipAbove(const Node& node) {
+    const Node* clip = node.parent();
+    while (clip && !clip->clip()) clip = clip->parent();
+    return clip;
+}
+
+bool within(const Node& node, const Node& ancestor) {
+    for (const Node* n = &node; n; n = n->parent()) {
+        if (n == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Stage::markDirty(const Node& changed) {
+    const Node* clip = clipAbove(changed);
+    if (!clip) return markDirty();
+    if (!dirty_) {
+        dirtyClip_ = clip;
+        dirtyEverywhere_ = false;
+        dirty_ = true;
+        if (onDirty) onDirty();
+        return;
+    }
+    if (dirtyEverywhere_) return;
+    // The nearest clip that holds the changes so far and this one. (The clip so far is alive: dying()
+    // gives it up.)
+    for (const Node* c = dirtyClip_; c; c = clipAbove(*c)) {
+        if (within(*clip, *c)) {
+            dirtyClip_ = c;
+            return;
+        }
+    }
+    dirtyEverywhere_ = true;
+}
+
+void Stage::clearDirty() {
+    dirty_ = false;
+    dirtyEverywhere_ = false;
+    dirtyClip_ = nullptr;
+}
+
+void Stage::dying(const Node& node) {
+    if (&node == dirtyClip_) dirtyEverywhere_ = true;
 }
 
 }  // namespace platform

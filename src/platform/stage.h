@@ -58,9 +58,14 @@ public:
     [[nodiscard]] Node* captured() const { return captured_; }
 
     // ---- paint bookkeeping
-    void markDirty();
+    void markDirty();  // a change that may show anywhere
+    void markDirty(const Node& changed);  // `changed` or its children changed: it shows within its clips
     [[nodiscard]] bool dirty() const { return dirty_; }
-    void clearDirty() { dirty_ = false; }
+    // The clipping node whose box holds every change since the last paint, so that painting that box
+    // alone brings the picture up to date (a list scrolling under a still header); null when a change
+    // may show outside any one clip.
+    [[nodiscard]] const Node* dirtyClip() const { return dirtyEverywhere_ ? nullptr : dirtyClip_; }
+    void clearDirty();
     std::function<void()> onDirty;  // backend schedules a repaint
 
     // ---- counters for leak checks
@@ -69,6 +74,7 @@ public:
 private:
     friend class Node;
     void forget(Node& node);  // the node dies: it no longer receives touches
+    void dying(const Node& node);  // a node on the stage dies: it is no clip to paint
     bool dispatchBegan(Node& node, Point parentPoint, const Touch& touch);
     [[nodiscard]] Node* probe(Node& node, Point parentPoint, bool wheel) const;
     bool deliver(Node& node, const Touch& touch);
@@ -83,7 +89,8 @@ private:
     Node* captured_ = nullptr;  // receives the rest of the touch that it began
     Point touchStart_;
     Millis lastInput_{0};
-    bool dirty_ = true, inputBlocked_ = false;
+    const Node* dirtyClip_ = nullptr;
+    bool dirty_ = true, dirtyEverywhere_ = true, inputBlocked_ = false;
 };
 
 }  // namespace platform

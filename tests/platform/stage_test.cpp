@@ -244,6 +244,60 @@ TEST_F(StageTest, SettingAValueANodeAlreadyHasAsksForNoFrame) {
     }
 }
 
+// A backend may paint only the box of the clipping node that holds every change since its last paint: a
+// change that can show outside that box must widen it or leave no such clip.
+TEST_F(StageTest, TheDirtyClipHoldsEveryChangeSinceThePaintOrThereIsNone) {
+    struct Tree {
+        Group *list, *rows, *cell, *other;  // a scrolling list; its rows; a clip inside it; a second list
+        Rect *row, *inCell, *otherRow, *header;
+    };
+    const auto clipping = [](Group& parent) -> Group& {
+        auto& g = parent.add(std::make_unique<Group>());
+        g.setSize(100, 100);
+        g.setClip(true);
+        return g;
+    };
+    enum class Clip { None, List, Cell };
+    const struct {
+        const char* name;
+        std::function<void(Tree&)> change;
+        Clip clip;
+    } cases[] = {
+        {"a row moves", [](Tree& t) { t.row->setPosition(0, 5); }, Clip::List},
+        {"the rows scroll and a row fades", [](Tree& t) { t.rows->setY(-30); t.row->setAlpha(0.5); }, Clip::List},
+        {"a row is added", [](Tree& t) { t.rows->add(std::make_unique<Rect>(100, 20, platform::metrics::kBlack)); }, Clip::List},
+        {"a row goes", [](Tree& t) { (void)t.rows->remove(*t.row); }, Clip::List},
+        {"inside the inner clip", [](Tree& t) { t.inCell->setFill(platform::metrics::kBlack); }, Clip::Cell},
+        {"the inner clip, then the list around it", [](Tree& t) { t.inCell->setX(2); t.row->setX(2); }, Clip::List},
+        {"the list around it, then the inner clip", [](Tree& t) { t.row->setX(2); t.inCell->setX(2); }, Clip::List},
+        {"the clip itself moves", [](Tree& t) { t.list->setY(4); }, Clip::None},
+        {"the clip stops clipping", [](Tree& t) { t.list->setClip(false); }, Clip::None},
+        {"the rows of two lists", [](Tree& t) { t.row->setX(1); t.otherRow->setX(1); }, Clip::None},
+        {"a row and a node outside every clip", [](Tree& t) { t.row->setX(1); t.header->setX(1); }, Clip::None},
+        {"a change with no node", [this](Tree& t) { t.row->setX(1); sim.stage().markDirty(); }, Clip::None},
+        {"the inner clip changes, then dies", [](Tree& t) { t.inCell->setX(3); t.rows->removeAllChildren(); }, Clip::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer().removeAllChildren();
+        Tree t{};
+        t.list = &clipping(layer());
+        t.rows = &t.list->add(std::make_unique<Group>());
+        t.row = &box(*t.rows, "row", 0, 0, 100, 20);
+        t.cell = &clipping(*t.rows);
+        t.inCell = &box(*t.cell, "in cell", 0, 0, 10, 10);
+        t.other = &clipping(layer());
+        t.otherRow = &box(*t.other, "other row", 0, 0, 100, 20);
+        t.header = &box(layer(), "header", 0, 0, 100, 10);
+        sim.stage().clearDirty();
+        EXPECT_EQ(sim.stage().dirtyClip(), nullptr);
+        c.change(t);
+        EXPECT_TRUE(sim.stage().dirty());
+        const platform::Node* want = c.clip == Clip::List ? t.list : c.clip == Clip::Cell ? t.cell : nullptr;
+        EXPECT_EQ(sim.stage().dirtyClip(), want);
+    }
+}
+
 TEST_F(StageTest, LiveNodesCountsEveryNodeUntilItDies) {
     const long before = platform::Stage::liveNodes();
     {

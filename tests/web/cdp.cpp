@@ -277,10 +277,15 @@ void Page::reload() {
     waitForEvent("Page.loadEventFired", from);
 }
 
-void Page::screenshot(const std::filesystem::path& file) {
+std::string Page::screenshotPng() {
     const auto data = send("Page.captureScreenshot", {{"format", "png"}})["data"].get<std::string>();
     std::string png;
     if (!core::util::base64Decode(data, png)) throw std::runtime_error("screenshot: not Base64");
+    return png;
+}
+
+void Page::screenshot(const std::filesystem::path& file) {
+    const std::string png = screenshotPng();
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << png;
 }

@@ -51,6 +51,7 @@ public:
 
     // ---- what a user or a screen reader gets
     void screenshot(const std::filesystem::path& file);
+    [[nodiscard]] std::string screenshotPng();  // the PNG's bytes
     Json fullAxTree();  // Accessibility.getFullAXTree's nodes
     // What the page printed and threw, one line each (from an event mark on).
     [[nodiscard]] std::string console(std::size_t from = 0) const;

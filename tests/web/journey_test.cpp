@@ -372,6 +372,7 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
     ASSERT_TRUE(app().waitForScreen("semaforo2"));
     ASSERT_FALSE(app().shows("Ingeniería de Software")) << "the course starts below the screen";
     app().snap("list");
+    const long partsBefore = app().partFramesPainted();
     const auto& device = GetParam();
     const double x = device.width / 2.0, from = device.height * 0.7, distance = device.height * 0.08;
     const double top = thumbOf(app());
@@ -393,6 +394,13 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
     EXPECT_GT(flick, 1.3 * slow) << "momentum carries a flick further than the same drag held still";
     EXPECT_TRUE(app().shows("Ingeniería de Software")) << app().describe();
     app().snap("flicked");
+
+    // The frames of the scroll painted the list's box alone, over what the canvas kept from the frame
+    // before: the picture they left is, to the pixel, the one a whole frame paints.
+    EXPECT_GT(app().partFramesPainted(), partsBefore + 5) << "the scroll painted the list alone";
+    const std::string scrolled = app().page().screenshotPng();
+    ASSERT_TRUE(app().repaintWhole());
+    EXPECT_TRUE(scrolled == app().page().screenshotPng()) << "some of the canvas was left as an earlier frame drew it";
 }
 
 TEST_P(WebJourney, AfterOneVisitTheShellOpensWithTheServiceCutAndSaysSo) {

@@ -95,6 +95,24 @@ bool WebApp::waitSettled(Seconds limit) {
     return page_->waitFor("(() => { const p = " + std::string(kProbe) + "; return p && !p.moving; })()", limit);
 }
 
+long WebApp::framesPainted() {
+    const auto probe = page_->evaluate(kProbe);
+    return probe.is_object() ? probe.value("frames", 0L) : 0;
+}
+
+long WebApp::partFramesPainted() {
+    const auto probe = page_->evaluate(kProbe);
+    return probe.is_object() ? probe.value("partFrames", 0L) : 0;
+}
+
+bool WebApp::repaintWhole() {
+    const long before = framesPainted();
+    page_->evaluate("window.dispatchEvent(new Event('resize'))");
+    return page_->waitFor("(() => { const p = " + std::string(kProbe) + "; return p && p.frames > " +
+                          std::to_string(before) + "; })()") &&
+           waitSettled();
+}
+
 std::string WebApp::screen() {
     const auto probe = page_->evaluate(kProbe);
     return probe.is_object() ? probe.value("screen", "") : "";

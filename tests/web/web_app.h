@@ -56,6 +56,11 @@ public:
     // intro's logo turns for as long as it shows).
     [[nodiscard]] bool waitForScreen(const std::string& screen, Seconds limit = Seconds(30), bool still = true);
     [[nodiscard]] bool waitSettled(Seconds limit = Seconds(20));
+    // Frames painted so far, and those of them that painted a part of the canvas only (a list's box).
+    [[nodiscard]] long framesPainted();
+    [[nodiscard]] long partFramesPainted();
+    // Has the page paint its whole canvas anew, as after a resize; false when no such frame came.
+    [[nodiscard]] bool repaintWhole();
     [[nodiscard]] std::string screen();  // the current screen's identifier
     [[nodiscard]] std::string log() const;  // what the app printed since open()
 

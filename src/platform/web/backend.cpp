@@ -116,7 +116,7 @@ platform::Json probe(Parts& all) {
         }
     }
     return {{"screen", all.screens.currentIdentifier()}, {"moving", all.runtime.wantsFrames()},
-            {"frames", all.page.framesPainted()}, {"texts", std::move(texts)}, {"images", std::move(images)},
+            {"frames", all.page.framesPainted()}, {"partFrames", all.page.partsPainted()}, {"texts", std::move(texts)}, {"images", std::move(images)},
             {"fields", std::move(fields)}};
 }
 
@@ -130,7 +130,10 @@ void telva_on_wake(void* p) { parts(p).page.wake(); }
 
 void telva_on_resize(void* p) { parts(p).page.resized(); }
 
-void telva_on_image(void* p) { parts(p).page.imageArrived(); }
+void telva_on_image(void* p) {
+    parts(p).images.forget();
+    parts(p).page.imageArrived();
+}
 
 void telva_on_pointer(void* p, int phase, double x, double y, double stamp) {
     constexpr platform::TouchPhase kPhases[] = {platform::TouchPhase::Began, platform::TouchPhase::Moved,

@@ -19,8 +19,10 @@ void telva_request_frame();     // one animation frame (coalesced)
 
 // ---- canvas: each drawing in the units of the matrix last placed
 void telva_view_size(double* out);  // width, height (CSS pixels), device pixel ratio
+// A frame: the bars, the content area (x, y, w, h) cleared to the background. With partW ≥ 0 only
+// that part of the canvas (canvas pixels) is painted; the rest keeps the frame before.
 void telva_canvas_begin(double width, double height, double ratio, std::uint32_t bars, double x, double y, double w,
-                        double h, std::uint32_t background);
+                        double h, std::uint32_t background, double partX, double partY, double partW, double partH);
 void telva_canvas_end();
 // The same bars and content background as telva_canvas_begin, shown by the page under a canvas that has
 // not drawn yet.
@@ -32,8 +34,11 @@ void telva_canvas_clip(double width, double height);  // until the matching uncl
 void telva_canvas_unclip();
 void telva_canvas_rect(double width, double height, std::uint32_t fill, int gradient, std::uint32_t fill2,
                        std::uint32_t stroke, double strokeWidth, double radius);
-void telva_canvas_image(const char* file, int fileLen, int frames, int frame, double width, double height);
-void telva_canvas_text(const char* text, int len, int bold, std::uint32_t colour);  // at the origin, 100 px
+// Strings kept by the page under a number (PageStrings), for the drawings that name a text or an image.
+void telva_string_keep(int id, const char* text, int len);
+void telva_strings_clear();
+void telva_canvas_image(int file, int frames, int frame, double width, double height);  // file: a kept string
+void telva_canvas_text(int text, int bold, std::uint32_t colour);  // a kept string, at the origin, 100 px
 void telva_canvas_line(double dx, double dy, std::uint32_t colour, double width);
 
 // ---- text measures of the reference font (100 px)
@@ -42,6 +47,7 @@ void telva_font_facts(int bold, double* out);  // ascent, descent
 
 // ---- images
 void telva_image_size(const char* file, int len, double* out);  // width, height; 0 × 0 when unknown
+int telva_file_writes();  // changes to the page's file system so far: a file's image may be another after one
 
 // ---- text fields
 void telva_field_place(int id, int shown, double x, double y, double w, double h, double clipX, double clipY,

@@ -23,11 +23,10 @@ const CanvasMetrics::Facts& CanvasMetrics::facts(bool bold) const {
 
 double CanvasMetrics::width(std::string_view utf8, const Font& font) const {
     auto& cache = widths_[font.bold ? 1 : 0];
-    std::string key(utf8);
-    auto it = cache.find(key);
+    auto it = cache.find(utf8);
     if (it == cache.end()) {
         if (cache.size() >= kMaxCachedWidths) cache.clear();
-        it = cache.emplace(std::move(key), telva_measure(utf8.data(), int(utf8.size()), font.bold ? 1 : 0)).first;
+        it = cache.emplace(std::string(utf8), telva_measure(utf8.data(), int(utf8.size()), font.bold ? 1 : 0)).first;
     }
     return it->second * perUnit(font);
 }
@@ -44,9 +43,16 @@ double CanvasMetrics::lineBox(const Font& font) const {
 double CanvasMetrics::ascent(const Font& font) const { return facts(font.bold).ascent * perUnit(font); }
 
 Size PageImages::imageSize(std::string_view file) const {
+    // A resource never changes on disk; a file (a path) may be written again at any time.
+    const int writes = file.starts_with('/') ? telva_file_writes() : 0;
+    auto it = sizes_.find(file);
+    if (it != sizes_.end() && it->second.writes == writes) return it->second.size;
     std::array<double, 2> out{};
     telva_image_size(file.data(), int(file.size()), out.data());
-    return {out[0], out[1]};
+    const Known known{{out[0], out[1]}, writes};
+    if (it != sizes_.end()) it->second = known;
+    else sizes_.emplace(std::string(file), known);
+    return known.size;
 }
 
 }  // namespace platform::web

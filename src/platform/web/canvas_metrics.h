@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,14 @@
 #include "platform/interfaces.h"
 
 namespace platform::web {
+
+// A map by text that is asked with a string_view, without making a string for each question.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
 // Text measures in content units from the canvas, in DejaVu Sans as on the
 // desktop. As there, one reference size (100 px) is measured and scaled
@@ -32,14 +41,26 @@ private:
     mutable std::optional<Facts> facts_[2];
     // Reference widths by text, per weight: a list measures the same few
     // texts over and over. A cache, not part of the value.
-    mutable std::unordered_map<std::string, double> widths_[2];
+    mutable TextMap<double> widths_[2];
 };
 
 // Pixel sizes of images: the resources' from the build's manifest (known
 // before their pixels load), other files once the page has decoded them.
+// A size is kept once asked: layout and painting ask for it many times a
+// frame, and it changes only when the image's pixels arrive or fail to, or
+// (for a file) when the file system is written.
 class PageImages final : public ImageInfo {
 public:
     [[nodiscard]] Size imageSize(std::string_view file) const override;
+    // An image's pixels arrived or failed to: ask the page again.
+    void forget() { sizes_.clear(); }
+
+private:
+    struct Known {
+        Size size;
+        int writes = 0;  // the page's count of file system writes when it was asked
+    };
+    mutable TextMap<Known> sizes_;
 };
 
 }  // namespace platform::web

@@ -74,12 +74,16 @@ void Page::requestFrame() { telva_request_frame(); }
 
 void Page::reschedule() {
     if (runtime_.wantsFrames()) requestFrame();
-    if (!runtime_.hasTimers()) {
+    // Asked after every frame: the page's timer is set again only when the time it waits for changed.
+    const std::optional<Millis> due = runtime_.hasTimers() ? std::optional(runtime_.nextTimerDue()) : std::nullopt;
+    if (due == timerDue_) return;
+    timerDue_ = due;
+    if (!due) {
         telva_set_timer(-1);
         return;
     }
     // The runtime may lag real time (it moves only on events): count from now.
-    const auto wait = std::max(Millis{0}, runtime_.nextTimerDue() - clock_.elapsed());
+    const auto wait = std::max(Millis{0}, *due - clock_.elapsed());
     telva_set_timer(double(wait.count()));
 }
 
@@ -89,9 +93,14 @@ void Page::frame() {
     if (runtime_.wantsFrames()) requestFrame();
 }
 
-void Page::wake() { clock_.sync(); }
+void Page::wake() {
+    timerDue_.reset();  // the page's timer fired
+    clock_.sync();
+}
 
 void Page::paint() {
+    // A part only over a picture the canvas still has: not the first, not after a resize cleared it.
+    const Node* clip = repaint_ || framesPainted_ == 0 ? nullptr : stage_.dirtyClip();
     stage_.clearDirty();
     repaint_ = false;
     const ContentTransform t = transform();
@@ -106,11 +115,18 @@ void Page::paint() {
                               rgba(kBackground));
         return;
     }
-    telva_canvas_begin(width_, height_, ratio_, rgba(kBars), area.x, area.y, area.width, area.height,
-                       rgba(kBackground));
     const double k = ratio_ * t.scale;
     const CanvasPainter::Matrix content{k, 0, 0, k, ratio_ * area.x, ratio_ * area.y};
-    painter_.paint(stage_.root(), content);
+    // The ring is drawn over every clip: where it moved, everything is painted.
+    const auto ring = stage_.focus().ring();
+    if (ring != ring_) clip = nullptr;
+    ring_ = ring;
+    const auto part = clip ? CanvasPainter::clipBox(*clip, content) : std::nullopt;
+    const CanvasPainter::Box box = part.value_or(CanvasPainter::Box{0, 0, -1, 0});  // a negative width: all
+    telva_canvas_begin(width_, height_, ratio_, rgba(kBars), area.x, area.y, area.width, area.height,
+                       rgba(kBackground), box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (part) ++partsPainted_;
+    painter_.paint(stage_.root(), content, part);
     paintRing(content);
     telva_canvas_end();
     ++framesPainted_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/geometry.h"
@@ -29,7 +30,9 @@ class WebClock;
 // fields and the accessibility mirror (AriaMirror) over the content.
 // Frames come from requestAnimationFrame only while something moves or
 // changed; otherwise the page sleeps until the next event or the runtime's
-// next one-shot timer.
+// next one-shot timer. A frame whose changes all lie inside one clipping
+// node (a list scrolling under a still header) paints that node's box alone:
+// the canvas keeps the rest from the frame before.
 class Page {
 public:
     static constexpr Color kBars = Color::rgb(18, 18, 20);           // outside the content area
@@ -60,6 +63,7 @@ public:
     void ariaSync() { mirror_.sync(); }
 
     [[nodiscard]] long framesPainted() const { return framesPainted_; }
+    [[nodiscard]] long partsPainted() const { return partsPainted_; }  // of those, the ones that painted a part
 
 private:
     void requestFrame();
@@ -76,8 +80,10 @@ private:
     AriaMirror mirror_;  // after fields_: it names their inputs
     double width_ = kContentWidth, height_ = kContentHeight, ratio_ = 1;
     bool touching_ = false;  // a press that began inside the content area is under way
-    bool repaint_ = true;    // the page or an image changed: paint even if the stage did not
-    long framesPainted_ = 0;
+    bool repaint_ = true;    // the page or an image changed: paint all, even if the stage did not
+    std::optional<RectF> ring_;  // the focus ring last painted
+    std::optional<Millis> timerDue_;  // what the page's timer is set for
+    long framesPainted_ = 0, partsPainted_ = 0;
 };
 
 }  // namespace platform::web

@@ -25,10 +25,22 @@ mergeInto(LibraryManager.library, {
       stringToUTF8(text, ptr, size);
       try { return use(ptr, size - 1); } finally { _free(ptr); }
     },
+    // Colours as CSS text, each made once: a frame sets a few colours many times.
+    colours: {},
+    coloursKept: 0,
     colour: function(rgba) {
-      return 'rgba(' + ((rgba >>> 24) & 255) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
+      var text = TelvaWeb.colours[rgba];
+      if (text !== undefined) return text;
+      if (++TelvaWeb.coloursKept > 1024) {  // a colour tween makes many: start over
+        TelvaWeb.colours = {};
+        TelvaWeb.coloursKept = 1;
+      }
+      text = 'rgba(' + ((rgba >>> 24) & 255) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
              ((rgba & 255) / 255) + ')';
+      return TelvaWeb.colours[rgba] = text;
     },
+    strings: [],      // the painter's kept strings, by number (telva_string_keep)
+    part: false,      // the frame under way paints a part of the canvas
     // What the canvas was last given since its state was restored, so a frame's
     // many drawings set only what differs (each call costs on a phone's CPU).
     drawn: {},
@@ -63,7 +75,6 @@ mergeInto(LibraryManager.library, {
       return TelvaWeb.measureCtx;
     },
     wake: function() { if (!TelvaWeb.exiting) _telva_on_wake(TelvaWeb.backend); },
-    // An image's pixels arrived: the frames that drew nothing for it draw again.
     // The safe area's insets, from an element padded by env(safe-area-inset-*) (index.html).
     safeInsets: function() {
       var probe = document.getElementById('telva-safe');
@@ -83,6 +94,7 @@ mergeInto(LibraryManager.library, {
         if (layer.style.top !== y + 'px') layer.style.top = y + 'px';
       });
     },
+    // An image's pixels arrived (or failed to): the frames that drew nothing for it draw again.
     wakeDirty: function() { if (!TelvaWeb.exiting && TelvaWeb.backend) _telva_on_image(TelvaWeb.backend); },
   },
 
@@ -98,6 +110,8 @@ mergeInto(LibraryManager.library, {
     var resize = function() { if (!TelvaWeb.exiting) _telva_on_resize(TelvaWeb.backend); };
     window.addEventListener('resize', resize);
     window.addEventListener('orientationchange', resize);
+    // A canvas whose pixels the browser dropped and gave back empty is painted whole again.
+    TelvaWeb.canvas.addEventListener('contextrestored', resize);
     if (window.visualViewport) {
       window.visualViewport.addEventListener('resize', resize);
       window.visualViewport.addEventListener('scroll', function() { TelvaWeb.place(); });
@@ -205,7 +219,7 @@ mergeInto(LibraryManager.library, {
   },
 
   telva_canvas_begin__deps: ['$TelvaWeb'],
-  telva_canvas_begin: function(width, height, ratio, bars, x, y, w, h, background) {
+  telva_canvas_begin: function(width, height, ratio, bars, x, y, w, h, background, partX, partY, partW, partH) {
     var canvas = TelvaWeb.canvas, ctx = TelvaWeb.ctx;
     var pw = Math.round(width * ratio), ph = Math.round(height * ratio);
     if (canvas.width !== pw || canvas.height !== ph) {
@@ -214,6 +228,16 @@ mergeInto(LibraryManager.library, {
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
       canvas.style.background = '';  // the backdrop: the canvas covers every pixel from now on
+    }
+    // A part of the canvas, on whole pixels: inside it the frame is drawn as a whole one would be, and
+    // outside it the canvas keeps the frame before.
+    TelvaWeb.part = partW >= 0;
+    if (TelvaWeb.part) {
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      ctx.rect(partX, partY, partW, partH);
+      ctx.clip();
     }
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     ctx.globalAlpha = 1;
@@ -241,7 +265,10 @@ mergeInto(LibraryManager.library, {
   },
 
   telva_canvas_end__deps: ['$TelvaWeb'],
-  telva_canvas_end: function() { TelvaWeb.ctx.restore(); },
+  telva_canvas_end: function() {
+    TelvaWeb.ctx.restore();
+    if (TelvaWeb.part) TelvaWeb.ctx.restore();
+  },
 
   telva_canvas_place__deps: ['$TelvaWeb'],
   telva_canvas_place: function(a, b, c, d, e, f, alpha) {
@@ -292,23 +319,29 @@ mergeInto(LibraryManager.library, {
     if (strokeWidth > 0) TelvaWeb.stroke(stroke, strokeWidth, 'butt');  // centred on the edge
   },
 
+  telva_string_keep__deps: ['$TelvaWeb'],
+  telva_string_keep: function(id, text, len) { TelvaWeb.strings[id] = TelvaWeb.str(text, len); },
+
+  telva_strings_clear__deps: ['$TelvaWeb'],
+  telva_strings_clear: function() { TelvaWeb.strings = []; },
+
   telva_canvas_image__deps: ['$TelvaWeb', '$TelvaImages'],
-  telva_canvas_image: function(file, fileLen, frames, frame, w, h) {
-    var image = TelvaWeb.image(TelvaWeb.str(file, fileLen));
+  telva_canvas_image: function(file, frames, frame, w, h) {
+    var image = TelvaWeb.image(TelvaWeb.strings[file]);
     if (!image || !image.loaded || !image.width) return;
     var fw = image.width / frames;
     TelvaWeb.ctx.drawImage(image.img, fw * frame, 0, fw, image.height, 0, 0, w, h);
   },
 
   telva_canvas_text__deps: ['$TelvaWeb'],
-  telva_canvas_text: function(text, len, bold, colour) {
+  telva_canvas_text: function(text, bold, colour) {
     var ctx = TelvaWeb.ctx, drawn = TelvaWeb.drawn;
     if (drawn.bold !== bold) {  // setting a font is not free: most texts of a frame share one
       ctx.font = TelvaWeb.font(bold, 100);
       drawn.bold = bold;
     }
     TelvaWeb.fill(colour);
-    ctx.fillText(TelvaWeb.str(text, len), 0, 0);
+    ctx.fillText(TelvaWeb.strings[text], 0, 0);
   },
 
   telva_canvas_line__deps: ['$TelvaWeb'],
@@ -345,6 +378,20 @@ mergeInto(LibraryManager.library, {
   $TelvaImages__deps: ['$TelvaWeb', '$FS'],
   $TelvaImages__postset: 'TelvaWeb.image = TelvaImages.get;',
   $TelvaImages: {
+    // Changes to the file system so far: a file's image is looked at again only after one.
+    writes: 0,
+    watching: false,
+    watchWrites: function() {
+      if (TelvaImages.watching) return;
+      TelvaImages.watching = true;
+      ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'utime'].forEach(function(name) {
+        var original = FS[name];
+        FS[name] = function() {
+          TelvaImages.writes++;
+          return original.apply(this, arguments);
+        };
+      });
+    },
     load: function(url, entry) {
       var img = new Image();
       img.onload = function() {
@@ -353,7 +400,10 @@ mergeInto(LibraryManager.library, {
         entry.height = img.naturalHeight;
         TelvaWeb.wakeDirty();
       };
-      img.onerror = function() { entry.failed = true; };
+      img.onerror = function() {
+        entry.failed = true;
+        TelvaWeb.wakeDirty();  // its size is 0 × 0 from now on
+      };
       img.src = url;
       entry.img = img;
     },
@@ -369,18 +419,36 @@ mergeInto(LibraryManager.library, {
     },
     // A downloaded file (the photo): read again whenever it changes.
     file: function(path) {
-      var stat;
-      try { stat = FS.stat(path); } catch (e) { delete TelvaWeb.files[path]; return null; }
-      var stamp = stat.mtime.getTime() + '/' + stat.size;
+      TelvaImages.watchWrites();
       var entry = TelvaWeb.files[path];
-      if (entry && entry.stamp === stamp) return entry;
+      // Nothing written since it was last looked at: as it was then.
+      if (entry && entry.seen === TelvaImages.writes) return entry.missing ? null : entry;
+      var stat;
+      try { stat = FS.stat(path); } catch (e) { stat = null; }
+      if (!stat) {
+        if (entry && entry.url) URL.revokeObjectURL(entry.url);
+        TelvaWeb.files[path] = {missing: true, seen: TelvaImages.writes};
+        return null;
+      }
+      var stamp = stat.mtime.getTime() + '/' + stat.size;
+      if (entry && entry.stamp === stamp) {
+        entry.seen = TelvaImages.writes;
+        return entry;
+      }
       if (entry && entry.url) URL.revokeObjectURL(entry.url);
       var bytes = FS.readFile(path);
-      entry = TelvaWeb.files[path] = {img: null, width: 0, height: 0, loaded: false, stamp: stamp};
+      entry = TelvaWeb.files[path] = {img: null, width: 0, height: 0, loaded: false, stamp: stamp,
+                                      seen: TelvaImages.writes};
       entry.url = URL.createObjectURL(new Blob([bytes]));
       TelvaImages.load(entry.url, entry);
       return entry;
     },
+  },
+
+  telva_file_writes__deps: ['$TelvaImages'],
+  telva_file_writes: function() {
+    TelvaImages.watchWrites();
+    return TelvaImages.writes | 0;
   },
 
   telva_image_size__deps: ['$TelvaImages'],
