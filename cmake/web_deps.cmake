@@ -31,13 +31,22 @@ set(TELVA_SQLITE_DIR ${PROJECT_SOURCE_DIR}/build/third_party/sqlite CACHE PATH
 if(NOT EXISTS ${TELVA_SQLITE_DIR}/sqlite3.c)
   message(FATAL_ERROR "No SQLite amalgamation in ${TELVA_SQLITE_DIR}: run scripts/sqlite-source.sh")
 endif()
+# The amalgamation's grammar was generated with its options: compiling it with
+# others would leave parser actions that call code compiled out.
+set(options_file ${PROJECT_SOURCE_DIR}/cmake/web_sqlite_options.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${options_file} ${TELVA_SQLITE_DIR}/options)
+file(STRINGS ${options_file} sqlite_options REGEX "^[^#]")
+set(made_with "")
+if(EXISTS ${TELVA_SQLITE_DIR}/options)
+  file(STRINGS ${TELVA_SQLITE_DIR}/options made_with)
+endif()
+if(NOT made_with STREQUAL sqlite_options)
+  message(FATAL_ERROR "The SQLite amalgamation in ${TELVA_SQLITE_DIR} was made with other options than "
+                      "cmake/web_sqlite_options.txt: run scripts/sqlite-source.sh")
+endif()
 add_library(telva_web_sqlite STATIC ${TELVA_SQLITE_DIR}/sqlite3.c)
 target_include_directories(telva_web_sqlite SYSTEM PUBLIC ${TELVA_SQLITE_DIR})
-# One thread, no extensions, nothing the app does not use: a smaller download.
-target_compile_definitions(telva_web_sqlite PRIVATE
-  SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0
-  SQLITE_OMIT_DEPRECATED SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_SHARED_CACHE
-  SQLITE_MAX_EXPR_DEPTH=0 SQLITE_USE_ALLOCA SQLITE_OMIT_UTF16 SQLITE_OMIT_TRACE SQLITE_OMIT_COMPLETE
-  SQLITE_OMIT_TCL_VARIABLE SQLITE_OMIT_GET_TABLE)
+target_compile_definitions(telva_web_sqlite PRIVATE ${sqlite_options})
 target_compile_options(telva_web_sqlite PRIVATE -Os -w)
 add_library(SQLite::SQLite3 ALIAS telva_web_sqlite)
