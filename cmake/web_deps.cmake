@@ -24,7 +24,9 @@ endfunction()
 telva_web_headers(nlohmann_json::nlohmann_json nlohmann)
 telva_web_headers(fmt::fmt-header-only fmt)
 telva_web_headers(FastFloat::fast_float fast_float)
-target_compile_definitions(telva_web_fmt INTERFACE FMT_HEADER_ONLY=1)
+# No std::locale: the app formats no number by the locale's rules, and the
+# locale brings every facet of the C++ library into the download.
+target_compile_definitions(telva_web_fmt INTERFACE FMT_HEADER_ONLY=1 FMT_STATIC_THOUSANDS_SEPARATOR=',')
 
 set(TELVA_SQLITE_DIR ${PROJECT_SOURCE_DIR}/build/third_party/sqlite CACHE PATH
     "Directory holding sqlite3.c and sqlite3.h (made by scripts/sqlite-source.sh)")
@@ -48,5 +50,5 @@ endif()
 add_library(telva_web_sqlite STATIC ${TELVA_SQLITE_DIR}/sqlite3.c)
 target_include_directories(telva_web_sqlite SYSTEM PUBLIC ${TELVA_SQLITE_DIR})
 target_compile_definitions(telva_web_sqlite PRIVATE ${sqlite_options})
-target_compile_options(telva_web_sqlite PRIVATE -Os -w)
+target_compile_options(telva_web_sqlite PRIVATE -w)
 add_library(SQLite::SQLite3 ALIAS telva_web_sqlite)

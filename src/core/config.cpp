@@ -1,8 +1,9 @@
 #include "core/config.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "core/util/files.h"
 
 namespace core {
 
@@ -63,9 +64,12 @@ ConfFile parseConf(std::string_view text, const std::string& path) {
 std::vector<std::filesystem::path> confPaths(const Lookup& environment) {
     const std::filesystem::path file = std::filesystem::path("telva") / "telva.conf";
     std::vector<std::filesystem::path> system;
-    std::istringstream dirs(nonEmpty(environment, "XDG_CONFIG_DIRS", "/etc/xdg"));
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty()) system.push_back(std::filesystem::path(dir) / file);
+    const std::string dirs = nonEmpty(environment, "XDG_CONFIG_DIRS", "/etc/xdg");
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        if (end > start) system.push_back(std::filesystem::path(dirs.substr(start, end - start)) / file);
+        start = end + 1;
+    }
     std::vector<std::filesystem::path> paths(system.rbegin(), system.rend());
     const std::string home = nonEmpty(environment, "HOME", "");
     const std::string user = nonEmpty(environment, "XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config");
@@ -78,11 +82,9 @@ SettingSources SettingSources::load(Lookup environment) {
     sources.paths_ = confPaths(environment);
     sources.environment_ = std::move(environment);
     for (const auto& path : sources.paths_) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;  // a missing file is the usual case
-        std::ostringstream text;
-        text << in.rdbuf();
-        auto conf = parseConf(text.str(), path.string());
+        const auto text = util::readFile(path.string());
+        if (!text) continue;  // a missing file is the usual case
+        auto conf = parseConf(*text, path.string());
         // Later files are stronger: they overwrite what an earlier one set.
         for (auto& [name, value] : conf.values) sources.fromFiles_[name] = std::move(value);
         for (auto& problem : conf.problems) sources.problems_.push_back(std::move(problem));

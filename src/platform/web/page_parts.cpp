@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "platform/json.h"
@@ -64,15 +63,18 @@ std::string newUuid() {
 
 std::string storedIdentifier(const std::string& documentsDir) {
     const std::string path = documentsDir + "/device-id";
-    std::string id;
-    if (std::ifstream in(path); in && std::getline(in, id) && isUuid(id)) return id;
-    id = newUuid();
-    const std::string part = path + ".part";  // never a half-written id
-    {
-        std::ofstream out(part, std::ios::trunc);
-        out << id << '\n';
-        if (!out.flush()) return id;
+    // C stdio rather than iostreams: the streams bring the whole locale machinery into the download.
+    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    char line[64] = {};
+    if (const File in(std::fopen(path.c_str(), "rb"), &std::fclose); in && std::fgets(line, sizeof line, in.get())) {
+        std::string id(line);
+        if (!id.empty() && id.back() == '\n') id.pop_back();
+        if (isUuid(id)) return id;
     }
+    std::string id = newUuid();
+    const std::string part = path + ".part";  // never a half-written id
+    File out(std::fopen(part.c_str(), "wb"), &std::fclose);
+    if (!out || std::fputs((id + '\n').c_str(), out.get()) < 0 || std::fclose(out.release()) != 0) return id;
     std::rename(part.c_str(), path.c_str());
     return id;
 }

@@ -1,13 +1,12 @@
 #include "screens/menus/menu_shell.h"
 
-#include <array>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "core/sign_in.h"
 #include "core/util/bodies.h"
+#include "core/util/files.h"
 #include "core/util/values.h"
 #include "platform/animation.h"
 #include "platform/metrics.h"
@@ -33,11 +32,11 @@ constexpr std::string_view kNomTercero = "nom_tercero", kPriApellido = "pri_apel
 // The downloaded photo may be missing, cut short or an error page saved in
 // its place; only a file that starts like a JPEG or PNG image is drawn.
 bool photoReadable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 4> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
-    const bool jpeg = head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-    const bool png = head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
+    const auto start = util::readFile(path, 4);
+    if (!start || start->size() < 4) return false;
+    const auto head = [&](std::size_t i) { return static_cast<unsigned char>((*start)[i]); };
+    const bool jpeg = head(0) == 0xFF && head(1) == 0xD8 && head(2) == 0xFF;
+    const bool png = head(0) == 0x89 && head(1) == 'P' && head(2) == 'N' && head(3) == 'G';
     return jpeg || png;
 }
 
