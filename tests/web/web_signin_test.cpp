@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util/bodies.h"
 #include "web/cdp.h"
 #include "web/phone.h"
 
@@ -311,6 +312,34 @@ TEST_F(WebAppTest, WithTheServiceGoneTheAlertIsAModalPlainTextDialogAndSalirLeav
     ASSERT_TRUE(page_->waitFor("!!document.querySelector('dialog.telva-alert[open]')"));
     ASSERT_TRUE(answerAlert("Salir"));
     EXPECT_TRUE(pageLeft());
+}
+
+// A reply past the page's bound (16 MiB, as on the desktop) is read no further and counts as a lost
+// connection, whether or not it says its length first: the alert, then the start-up goes on without it,
+// through the intro to the login.
+TEST_F(WebAppTest, AReplyPastTheBoundIsALostConnectionAndTheStartUpGoesOn) {
+    desktopSize();
+    const std::string huge = "{\"endRow\":1,\"response\":[],\"pad\":\"" + std::string(17 << 20, 'x') + "\"}";
+    const std::string encoded = core::util::base64(huge);
+    for (const bool declared : {true, false}) {
+        SCOPED_TRACE(declared ? "its length declared" : "its length not declared");
+        page_->send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*mantisbug/app_url*"},
+                                                                 {"requestStage", "Response"}}})}});
+        const auto from = page_->mark();
+        page_->navigate(demo_.url());
+        const auto held = page_->waitForEvent("Fetch.requestPaused", from);
+        Json headers = Json::array({{{"name", "Content-Type"}, {"value", "application/json"}}});
+        if (declared) headers.push_back({{"name", "Content-Length"}, {"value", std::to_string(huge.size())}});
+        page_->send("Fetch.fulfillRequest", {{"requestId", held["requestId"]}, {"responseCode", 200},
+                                             {"responseHeaders", headers}, {"body", encoded}});
+        page_->send("Fetch.disable");
+        ASSERT_TRUE(page_->waitFor("!!document.querySelector('dialog.telva-alert[open]')", web::Seconds(60)));
+        EXPECT_EQ(openAlertText(), "Se ha perdido la conexión con el servicio. Por favor, intente nuevamente o "
+                                   "revise su conexión a internet.");
+        ASSERT_TRUE(answerAlert("Continuar"));
+        EXPECT_TRUE(settledOn("ScreenLogin"));
+        EXPECT_LT(page_->evaluate("HEAPU8.length").get<double>(), 64.0 * (1 << 20)) << "the reply never reached the module";
+    }
 }
 
 }  // namespace

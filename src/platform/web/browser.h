@@ -68,7 +68,8 @@ void telva_alert_show(int id, const char* title, int titleLen, const char* text,
 
 // ---- HTTP: headers as "name:value" lines; a non-empty path makes it a download
 void telva_http_send(int id, const char* method, int methodLen, const char* url, int urlLen, const char* headers,
-                     int headersLen, const char* body, int bodyLen, double timeoutMs, const char* path, int pathLen);
+                     int headersLen, const char* body, int bodyLen, double timeoutMs, const char* path, int pathLen,
+                     double maxBytes);
 
 // ---- reachability
 void telva_reach(int id, const char* url, int urlLen, double timeoutMs);

@@ -24,7 +24,7 @@ RequestHandle FetchHttp::start(const HttpRequest& request, const std::string& ta
     const Millis timeout = request.timeout.count() > 0 ? request.timeout : kDefaultTimeout;
     telva_http_send(id, request.method.data(), int(request.method.size()), request.url.data(), int(request.url.size()),
                     headers.data(), int(headers.size()), request.body.data(), int(request.body.size()),
-                    double(timeout.count()), targetPath.data(), int(targetPath.size()));
+                    double(timeout.count()), targetPath.data(), int(targetPath.size()), double(maxReplyBytes_));
     return RequestHandle{std::uint64_t(id)};
 }
 

@@ -16,11 +16,13 @@ class WebClock;
 // browser) is a network error, and one still under way when its time-out has
 // passed is aborted and TimedOut. A download writes the body of a 2xx reply
 // into its file in the page's file system, aside first and renamed, so a
-// failed one never replaces the file. Completions come from the page's event
-// loop, so `done` never runs inside send().
+// failed one never replaces the file. A reply larger than the bound (16 MiB,
+// as on the desktop) is a network error. Completions come from the page's
+// event loop, so `done` never runs inside send().
 class FetchHttp final : public Http {
 public:
     static constexpr Millis kDefaultTimeout{30000};
+    static constexpr std::int64_t kDefaultMaxReplyBytes = 16LL * 1024 * 1024;
 
     explicit FetchHttp(WebClock& clock) : clock_(clock) {}
 
@@ -32,12 +34,14 @@ public:
     void finished(int id, HttpReply reply);
     // Pending requests report to nobody from now on (the app is ending).
     void dropPending() { pending_.clear(); }
+    void setMaxReplyBytes(std::int64_t bytes) { maxReplyBytes_ = bytes; }
 
 private:
     RequestHandle start(const HttpRequest& request, const std::string& targetPath,
                         std::function<void(HttpReply)> done);
 
     WebClock& clock_;
+    std::int64_t maxReplyBytes_ = kDefaultMaxReplyBytes;
     int nextId_ = 1;
     std::map<int, std::function<void(HttpReply)>> pending_;
 };

@@ -595,7 +595,7 @@ mergeInto(LibraryManager.library, {
 
   telva_http_send__deps: ['$TelvaWeb', '$FS'],
   telva_http_send: function(id, method, methodLen, url, urlLen, headers, headersLen, body, bodyLen, timeoutMs, path,
-                            pathLen) {
+                            pathLen, maxBytes) {
     var init = {method: TelvaWeb.str(method, methodLen), headers: {}, redirect: 'follow', cache: 'no-store'};
     TelvaWeb.str(headers, headersLen).split('\n').forEach(function(line) {
       var colon = line.indexOf(':');
@@ -615,9 +615,35 @@ mergeInto(LibraryManager.library, {
       _telva_on_http(TelvaWeb.backend, id, error, status, ptr, ptr ? bytes.length : 0, saveFailed);
       if (ptr) _free(ptr);
     };
+    // A reply larger than maxBytes is a network error, as on the desktop: it is read as it comes and
+    // dropped once it passes the bound, so a service cannot fill the page's memory.
+    var tooLarge = function() { controller.abort(); finish(1, 0, null, 0); };
+    var readBody = function(response) {
+      if (+response.headers.get('Content-Length') > maxBytes) return Promise.resolve(null);
+      var reader = response.body && response.body.getReader ? response.body.getReader() : null;
+      if (!reader) {
+        return response.arrayBuffer().then(function(buffer) { return buffer.byteLength > maxBytes ? null : new Uint8Array(buffer); });
+      }
+      var chunks = [], total = 0;
+      var next = function() {
+        return reader.read().then(function(step) {
+          if (step.done) {
+            if (chunks.length === 1) return chunks[0];
+            var all = new Uint8Array(total), at = 0;
+            chunks.forEach(function(chunk) { all.set(chunk, at); at += chunk.length; });
+            return all;
+          }
+          total += step.value.length;
+          if (total > maxBytes) return null;
+          chunks.push(step.value);
+          return next();
+        });
+      };
+      return next();
+    };
     fetch(TelvaWeb.str(url, urlLen), init).then(function(response) {
-      return response.arrayBuffer().then(function(buffer) {
-        var bytes = new Uint8Array(buffer);
+      return readBody(response).then(function(bytes) {
+        if (!bytes) return tooLarge();
         if (!target) return finish(0, response.status, bytes, 0);
         if (response.status < 200 || response.status >= 300) return finish(0, response.status, null, 0);
         // Written aside and renamed: a failed write never replaces the file.
