@@ -395,9 +395,12 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
     EXPECT_TRUE(app().shows("Ingeniería de Software")) << app().describe();
     app().snap("flicked");
 
-    // The frames of the scroll painted the list's box alone, over what the canvas kept from the frame
-    // before: the picture they left is, to the pixel, the one a whole frame paints.
-    EXPECT_GT(app().partFramesPainted(), partsBefore + 5) << "the scroll painted the list alone";
+    // On the phone the frames of the scroll painted the list's box alone, over what the canvas kept from
+    // the frame before (on the tablet the content area's sides fall between pixels, and a list as wide as
+    // it is painted whole): the picture they left is, to the pixel, the one a whole frame paints.
+    if (device.name == "phone") {
+        EXPECT_GT(app().partFramesPainted(), partsBefore + 5) << "the scroll painted the list alone";
+    }
     const std::string scrolled = app().page().screenshotPng();
     ASSERT_TRUE(app().repaintWhole());
     EXPECT_TRUE(scrolled == app().page().screenshotPng()) << "some of the canvas was left as an earlier frame drew it";

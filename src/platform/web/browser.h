@@ -20,7 +20,8 @@ void telva_request_frame();     // one animation frame (coalesced)
 // ---- canvas: each drawing in the units of the matrix last placed
 void telva_view_size(double* out);  // width, height (CSS pixels), device pixel ratio
 // A frame: the bars, the content area (x, y, w, h) cleared to the background. With partW ≥ 0 only
-// that part of the canvas (canvas pixels) is painted; the rest keeps the frame before.
+// that part of the canvas (canvas pixels, whole ones inside the content area) is painted; the rest
+// keeps the frame before.
 void telva_canvas_begin(double width, double height, double ratio, std::uint32_t bars, double x, double y, double w,
                         double h, std::uint32_t background, double partX, double partY, double partW, double partH);
 void telva_canvas_end();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/focus.h"
 #include "platform/key_input.h"
@@ -121,7 +122,15 @@ void Page::paint() {
     const auto ring = stage_.focus().ring();
     if (ring != ring_) clip = nullptr;
     ring_ = ring;
-    const auto part = clip ? CanvasPainter::clipBox(*clip, content) : std::nullopt;
+    auto part = clip ? CanvasPainter::clipBox(*clip, content) : std::nullopt;
+    // A part lies inside the content area's whole pixels: along its edges the canvas blends the content
+    // with the bars, and a part that took in those pixels would blend them another way.
+    const CanvasPainter::Box inner{std::ceil(content.e), std::ceil(content.f),
+                                   std::floor(content.e + kContentWidth * k), std::floor(content.f + kContentHeight * k)};
+    if (part && (part->left < inner.left || part->top < inner.top || part->right > inner.right ||
+                 part->bottom > inner.bottom)) {
+        part.reset();
+    }
     const CanvasPainter::Box box = part.value_or(CanvasPainter::Box{0, 0, -1, 0});  // a negative width: all
     telva_canvas_begin(width_, height_, ratio_, rgba(kBars), area.x, area.y, area.width, area.height,
                        rgba(kBackground), box.left, box.top, box.right - box.left, box.bottom - box.top);

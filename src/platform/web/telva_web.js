@@ -26,21 +26,18 @@ mergeInto(LibraryManager.library, {
       try { return use(ptr, size - 1); } finally { _free(ptr); }
     },
     // Colours as CSS text, each made once: a frame sets a few colours many times.
-    colours: {},
-    coloursKept: 0,
+    colours: null,  // a Map by number (made at run time: the library's objects are copied as text)
     colour: function(rgba) {
-      var text = TelvaWeb.colours[rgba];
+      var colours = TelvaWeb.colours || (TelvaWeb.colours = new Map());
+      var text = colours.get(rgba);
       if (text !== undefined) return text;
-      if (++TelvaWeb.coloursKept > 1024) {  // a colour tween makes many: start over
-        TelvaWeb.colours = {};
-        TelvaWeb.coloursKept = 1;
-      }
+      if (colours.size >= 1024) colours.clear();  // a colour tween makes many: start over
       text = 'rgba(' + ((rgba >>> 24) & 255) + ',' + ((rgba >>> 16) & 255) + ',' + ((rgba >>> 8) & 255) + ',' +
              ((rgba & 255) / 255) + ')';
-      return TelvaWeb.colours[rgba] = text;
+      colours.set(rgba, text);
+      return text;
     },
     strings: [],      // the painter's kept strings, by number (telva_string_keep)
-    part: false,      // the frame under way paints a part of the canvas
     // What the canvas was last given since its state was restored, so a frame's
     // many drawings set only what differs (each call costs on a phone's CPU).
     drawn: {},
@@ -229,26 +226,28 @@ mergeInto(LibraryManager.library, {
       canvas.style.height = height + 'px';
       canvas.style.background = '';  // the backdrop: the canvas covers every pixel from now on
     }
-    // A part of the canvas, on whole pixels: inside it the frame is drawn as a whole one would be, and
-    // outside it the canvas keeps the frame before.
-    TelvaWeb.part = partW >= 0;
-    if (TelvaWeb.part) {
-      ctx.save();
+    ctx.globalAlpha = 1;
+    if (partW >= 0) {
+      // A part of the canvas, on whole pixels inside the content area: the frame is drawn there as a
+      // whole one would draw it, and the rest of the canvas keeps the frame before.
       ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.save();
       ctx.beginPath();
       ctx.rect(partX, partY, partW, partH);
       ctx.clip();
+      ctx.fillStyle = TelvaWeb.colour(background);
+      ctx.fillRect(partX, partY, partW, partH);
+    } else {
+      ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+      ctx.fillStyle = TelvaWeb.colour(bars);
+      ctx.fillRect(0, 0, width, height);
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+      ctx.fillStyle = TelvaWeb.colour(background);
+      ctx.fillRect(x, y, w, h);
     }
-    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = TelvaWeb.colour(bars);
-    ctx.fillRect(0, 0, width, height);
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(x, y, w, h);
-    ctx.clip();
-    ctx.fillStyle = TelvaWeb.colour(background);
-    ctx.fillRect(x, y, w, h);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'high';
     ctx.textBaseline = 'alphabetic';
@@ -265,10 +264,7 @@ mergeInto(LibraryManager.library, {
   },
 
   telva_canvas_end__deps: ['$TelvaWeb'],
-  telva_canvas_end: function() {
-    TelvaWeb.ctx.restore();
-    if (TelvaWeb.part) TelvaWeb.ctx.restore();
-  },
+  telva_canvas_end: function() { TelvaWeb.ctx.restore(); },
 
   telva_canvas_place__deps: ['$TelvaWeb'],
   telva_canvas_place: function(a, b, c, d, e, f, alpha) {
