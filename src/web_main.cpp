@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 
@@ -17,28 +18,31 @@
 
 namespace {
 
-core::Settings pageSettings() {
+// config.json's settings: a name with a non-empty text, or nothing.
+core::Lookup pageSettings() {
     const std::unique_ptr<char, decltype(&std::free)> text(telva_settings_json(), &std::free);
-    const platform::Json settings = platform::Json::parse(text ? text.get() : "{}", nullptr, false);
-    return core::Settings::fromLookup([&](std::string_view name) -> std::optional<std::string> {
-        if (!settings.is_object()) return std::nullopt;
-        const auto it = settings.find(name);
-        if (it == settings.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    auto settings = std::make_shared<const platform::Json>(platform::Json::parse(text ? text.get() : "{}", nullptr, false));
+    return [settings](std::string_view name) -> std::optional<std::string> {
+        if (!settings->is_object()) return std::nullopt;
+        const auto it = settings->find(name);
+        if (it == settings->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
         return it->get<std::string>();
-    });
+    };
 }
 
 // The page lives on after main() returns; so do these.
 struct WebApp {
+    core::Lookup settings = pageSettings();
     platform::ScreenRegistry registry;
     platform::web::Backend backend{registry};
-    core::App app{backend.services(), registry, pageSettings()};
+    core::App app{backend.services(), registry, core::Settings::fromLookup(settings)};
 };
 
 }  // namespace
 
 int main() {
     static WebApp web;
+    if (const auto limit = web.settings("TELVA_MAX_REPLY_MB")) web.backend.setMaxReplyMegabytes(*limit);
     web.app.registerScreens = screens::registerAllScreens;
     web.app.start();
     web.backend.run();

@@ -1,5 +1,7 @@
 #include "platform/http_reply_parser.h"
 
+#include <charconv>
+
 #include <algorithm>
 
 namespace platform {
@@ -327,6 +329,15 @@ void HttpReplyParser::resetHead() {
     headBytes_ = 0;
     headLines_ = 0;
     contentLength_.reset();
+}
+
+std::optional<std::int64_t> replyLimitBytes(std::string_view megabytes) {
+    constexpr std::int64_t kMost = 4096;
+    std::int64_t value = 0;
+    const auto* end = megabytes.data() + megabytes.size();
+    const auto [at, error] = std::from_chars(megabytes.data(), end, value);
+    if (megabytes.empty() || error != std::errc() || at != end || value < 1 || value > kMost) return std::nullopt;
+    return value * 1024 * 1024;
 }
 
 }  // namespace platform

@@ -91,4 +91,8 @@ private:
     std::uint64_t left_ = 0;  // bytes of the body (Length) or the chunk still to come
 };
 
+// A TELVA_MAX_REPLY_MB value in bytes: whole MiB, 1 to 4096; nothing for
+// anything else.
+[[nodiscard]] std::optional<std::int64_t> replyLimitBytes(std::string_view megabytes);
+
 }  // namespace platform

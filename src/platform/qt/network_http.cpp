@@ -153,13 +153,9 @@ NetworkHttp::NetworkHttp(EventClock& clock) : clock_(clock) {
 }
 
 bool NetworkHttp::setMaxReplyMegabytes(std::string_view megabytes) {
-    constexpr std::int64_t kMost = 4096;
-    std::int64_t value = 0;
-    const auto* end = megabytes.data() + megabytes.size();
-    const auto [at, error] = std::from_chars(megabytes.data(), end, value);
-    if (megabytes.empty() || error != std::errc() || at != end || value < 1 || value > kMost) return false;
-    maxReplyBytes_ = value * 1024 * 1024;
-    return true;
+    const auto bytes = replyLimitBytes(megabytes);
+    if (bytes) maxReplyBytes_ = *bytes;
+    return bytes.has_value();
 }
 
 void NetworkHttp::setUserAgent(const std::string& product) {

@@ -1,5 +1,7 @@
 #include "platform/web/backend.h"
 
+#include "platform/http_reply_parser.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -67,6 +69,12 @@ Backend::~Backend() {
 }
 
 Services& Backend::services() { return parts_->services; }
+
+bool Backend::setMaxReplyMegabytes(std::string_view megabytes) {
+    const auto bytes = replyLimitBytes(megabytes);
+    if (bytes) parts_->http.setMaxReplyBytes(*bytes);
+    return bytes.has_value();
+}
 
 void Backend::run() {
     telva_attach(parts_.get());

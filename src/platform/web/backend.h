@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 namespace platform {
 class ScreenRegistry;
@@ -21,6 +22,8 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     [[nodiscard]] Services& services();
+    // A TELVA_MAX_REPLY_MB value (whole MiB, 1 to 4096); anything else keeps the bound (false).
+    bool setMaxReplyMegabytes(std::string_view megabytes);
     // Connects the page's events; the first frame follows.
     void run();
 
