@@ -175,7 +175,8 @@ void measureLoads(web::Browser& browser, const web::Device& device, const std::s
 }
 
 // The installed app as its user opens it again: the shell from the service worker, the browser's caches
-// (the compiled module among them) warm after a few visits; the bare page from a warm cache likewise.
+// warm after a few visits (with whatever code the browser keeps for a page it has seen); the bare page
+// from a warm cache likewise.
 void measureInstalledLoads(web::Browser& browser, const web::Device& device, const std::string& origin, int rounds,
                            Figures& figures) {
     for (int i = 0; i < 3; ++i) loadInNewTab(browser, device, origin, false);
