@@ -55,6 +55,15 @@ mergeInto(LibraryManager.library, {
     font: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", sans-serif'; },
     measureCtx: null,
     measureBold: -1,
+    // Saves the state, clips to the box and fills it: what a frame draws stays inside it.
+    clipFilled: function(ctx, x, y, w, h, fill) {
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+      ctx.fillStyle = TelvaWeb.colour(fill);
+      ctx.fillRect(x, y, w, h);
+    },
     // The font's ascent and descent at 100 px, measured once per weight.
     fontFacts: function(bold) {
       var known = TelvaWeb.facts || (TelvaWeb.facts = {});
@@ -231,22 +240,12 @@ mergeInto(LibraryManager.library, {
       // A part of the canvas, on whole pixels inside the content area: the frame is drawn there as a
       // whole one would draw it, and the rest of the canvas keeps the frame before.
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(partX, partY, partW, partH);
-      ctx.clip();
-      ctx.fillStyle = TelvaWeb.colour(background);
-      ctx.fillRect(partX, partY, partW, partH);
+      TelvaWeb.clipFilled(ctx, partX, partY, partW, partH, background);
     } else {
       ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
       ctx.fillStyle = TelvaWeb.colour(bars);
       ctx.fillRect(0, 0, width, height);
-      ctx.save();
-      ctx.beginPath();
-      ctx.rect(x, y, w, h);
-      ctx.clip();
-      ctx.fillStyle = TelvaWeb.colour(background);
-      ctx.fillRect(x, y, w, h);
+      TelvaWeb.clipFilled(ctx, x, y, w, h, background);
     }
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'high';
