@@ -123,14 +123,4 @@ DbResult Database::exec(std::string_view sql) {
     return rc == SQLITE_OK ? DbResult{} : failure(rc);
 }
 
-std::vector<std::string> Database::columnNames(std::string_view table) {
-    // The table name comes from our own code only, but it is still bound.
-    const Query q = query("SELECT name FROM pragma_table_info(?1)", {std::string(table)});
-    std::vector<std::string> names;
-    for (const auto& row : q.rows) {
-        if (!row.empty() && row[0]) names.push_back(*row[0]);
-    }
-    return names;
-}
-
 }  // namespace core::util

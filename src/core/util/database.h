@@ -53,9 +53,6 @@ public:
     // Several statements without parameters (schema work only).
     DbResult exec(std::string_view sql);
 
-    // Names of the columns of `table`, in table order (empty when it does not exist).
-    [[nodiscard]] std::vector<std::string> columnNames(std::string_view table);
-
 private:
     explicit Database(sqlite3* db, DbResult openResult) : db_(db), openResult_(std::move(openResult)) {}
     [[nodiscard]] DbResult failure(int code) const;
