@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include <QImage>
@@ -18,6 +17,7 @@
 #include <QString>
 
 #include "platform/interfaces.h"
+#include "platform/text_map.h"
 
 namespace platform {
 class Node;
@@ -69,11 +69,6 @@ private:
         bool outside = false;       // absolute path: checked against the file on every lookup
         QString stamp;              // outside files: modification time and size when read
     };
-    // Lookups by string_view without building a key string each time.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     Entry& load(std::string_view file, bool outside, QString stamp) const;
     void mark(const Node& node, std::uint64_t pass) const;
     // The prefetched picture of `file`, waiting for it; nullopt when it was
@@ -90,7 +85,7 @@ private:
 
     std::string dir_;
     // Filled lazily from const queries: the cache is not part of the value.
-    mutable std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+    mutable TextMap<Entry> entries_;  // looked up by string_view, without a key string each time
     mutable std::size_t bytes_ = 0;
     mutable std::uint64_t uses_ = 0, passes_ = 0;
     mutable Prefetched prefetched_;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include <QStaticText>
+
+#include "platform/text_map.h"
 
 class QPainter;
 class QRectF;
@@ -63,11 +63,7 @@ private:
     // without shaping the text again.
     [[nodiscard]] const QStaticText& shaped(std::string_view line, const Font& font) const;
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using ShapedLines = std::unordered_map<std::string, QStaticText, Hash, std::equal_to<>>;
+    using ShapedLines = TextMap<QStaticText>;
     // Distinct lines kept before the cache starts over (a long list scrolled
     // through meets a few thousand).
     static constexpr std::size_t kMaxShaped = 4096;

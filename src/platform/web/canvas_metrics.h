@@ -1,22 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/interfaces.h"
+#include "platform/text_map.h"
 
 namespace platform::web {
-
-// A map by text that is asked with a string_view, without making a string for each question.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <typename T>
-using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
 // Text measures in content units from the canvas, in DejaVu Sans as on the
 // desktop. As there, one reference size (100 px) is measured and scaled
