@@ -94,12 +94,16 @@ Module['telvaPersist'] = function(done) {
   }, 0);
 };
 
+// Every change is counted too: the page looks at a file's image again only
+// after one (telva_file_writes).
+Module['telvaWrites'] = 0;
 function watchWrites() {
   var inData = function(path) { return typeof path === 'string' && path.indexOf('/data/') === 0; };
   var pathOf = function(target) { return typeof target === 'string' ? target : target && target.path; };
-  ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'mkdir', 'rmdir'].forEach(function(name) {
+  ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'utime', 'mkdir', 'rmdir'].forEach(function(name) {
     var original = FS[name];
     FS[name] = function(target) {
+      Module['telvaWrites']++;
       var result = original.apply(this, arguments);
       var path = name === 'ftruncate' ? (FS.getStream(target) || {}).path : pathOf(target);
       if (inData(path)) Module['telvaPersist']();

@@ -373,20 +373,6 @@ mergeInto(LibraryManager.library, {
   $TelvaImages__deps: ['$TelvaWeb', '$FS'],
   $TelvaImages__postset: 'TelvaWeb.image = TelvaImages.get;',
   $TelvaImages: {
-    // Changes to the file system so far: a file's image is looked at again only after one.
-    writes: 0,
-    watching: false,
-    watchWrites: function() {
-      if (TelvaImages.watching) return;
-      TelvaImages.watching = true;
-      ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'utime'].forEach(function(name) {
-        var original = FS[name];
-        FS[name] = function() {
-          TelvaImages.writes++;
-          return original.apply(this, arguments);
-        };
-      });
-    },
     load: function(url, entry) {
       var img = new Image();
       img.onload = function() {
@@ -414,37 +400,33 @@ mergeInto(LibraryManager.library, {
     },
     // A downloaded file (the photo): read again whenever it changes.
     file: function(path) {
-      TelvaImages.watchWrites();
+      var writes = Module['telvaWrites'];  // counted by telva_pre.js's write watcher
       var entry = TelvaWeb.files[path];
       // Nothing written since it was last looked at: as it was then.
-      if (entry && entry.seen === TelvaImages.writes) return entry.missing ? null : entry;
+      if (entry && entry.seen === writes) return entry.missing ? null : entry;
       var stat;
       try { stat = FS.stat(path); } catch (e) { stat = null; }
       if (!stat) {
         if (entry && entry.url) URL.revokeObjectURL(entry.url);
-        TelvaWeb.files[path] = {missing: true, seen: TelvaImages.writes};
+        TelvaWeb.files[path] = {missing: true, seen: writes};
         return null;
       }
       var stamp = stat.mtime.getTime() + '/' + stat.size;
       if (entry && entry.stamp === stamp) {
-        entry.seen = TelvaImages.writes;
+        entry.seen = writes;
         return entry;
       }
       if (entry && entry.url) URL.revokeObjectURL(entry.url);
       var bytes = FS.readFile(path);
       entry = TelvaWeb.files[path] = {img: null, width: 0, height: 0, loaded: false, stamp: stamp,
-                                      seen: TelvaImages.writes};
+                                      seen: writes};
       entry.url = URL.createObjectURL(new Blob([bytes]));
       TelvaImages.load(entry.url, entry);
       return entry;
     },
   },
 
-  telva_file_writes__deps: ['$TelvaImages'],
-  telva_file_writes: function() {
-    TelvaImages.watchWrites();
-    return TelvaImages.writes | 0;
-  },
+  telva_file_writes: function() { return Module['telvaWrites'] | 0; },
 
   telva_image_size__deps: ['$TelvaImages'],
   telva_image_size: function(file, len, out) {
