@@ -22,13 +22,12 @@
 #include <fstream>
 #include <iostream>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "core/util/bodies.h"
+#include "core/util/files.h"
+#include "web.h"
 #include "web/phone.h"
 #include "web/web_app.h"
 
@@ -93,27 +92,6 @@ double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t gzipSize(const std::string& bytes) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);  // 15 + 16: a gzip stream
-    std::vector<unsigned char> out(deflateBound(&z, bytes.size()) + 64);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    const std::size_t size = z.total_out;
-    deflateEnd(&z);
-    return size;
 }
 
 struct Figures {
@@ -283,8 +261,8 @@ void measureShell(const fs::path& dir, Figures& figures) {
         if (!entry.is_regular_file() || entry.path().filename() == "config.json" || entry.path().filename() == "bare.html") {
             continue;
         }
-        const auto bytes = readFile(entry.path());
-        const auto gz = gzipSize(bytes);
+        const auto bytes = core::util::readFile(entry.path().string()).value_or("");
+        const auto gz = demo::gzip(bytes).size();  // as the demo service sends it
         figures.shellRaw += bytes.size();
         figures.shellGzip += gz;
         const auto name = entry.path().filename().string();
