@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/app_main.h"
 #include "core/config.h"

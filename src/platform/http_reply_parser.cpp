@@ -1,8 +1,7 @@
 #include "platform/http_reply_parser.h"
 
-#include <charconv>
-
 #include <algorithm>
+#include <charconv>
 
 namespace platform {
 

@@ -1,16 +1,15 @@
 #include "platform/web/backend.h"
 
-#include "platform/http_reply_parser.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/http_reply_parser.h"
 #include "platform/json.h"
 #include "platform/key_dispatch.h"
 #include "platform/key_input.h"
+#include "platform/runtime.h"
 #include "platform/screen_manager.h"
 #include "platform/services.h"
 #include "platform/shown_nodes.h"
@@ -124,8 +123,8 @@ platform::Json probe(Parts& all) {
         }
     }
     return {{"screen", all.screens.currentIdentifier()}, {"moving", all.runtime.wantsFrames()},
-            {"frames", all.page.framesPainted()}, {"partFrames", all.page.partsPainted()}, {"texts", std::move(texts)}, {"images", std::move(images)},
-            {"fields", std::move(fields)}};
+            {"frames", all.page.framesPainted()}, {"partFrames", all.page.partsPainted()},
+            {"texts", std::move(texts)}, {"images", std::move(images)}, {"fields", std::move(fields)}};
 }
 
 }  // namespace
