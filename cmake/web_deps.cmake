@@ -50,5 +50,9 @@ endif()
 add_library(telva_web_sqlite STATIC ${TELVA_SQLITE_DIR}/sqlite3.c)
 target_include_directories(telva_web_sqlite SYSTEM PUBLIC ${TELVA_SQLITE_DIR})
 target_compile_definitions(telva_web_sqlite PRIVATE ${sqlite_options})
-target_compile_options(telva_web_sqlite PRIVATE -w)
+# -O2, not the app's -Oz: the browser runs a first visit's code unoptimised, as
+# it is first called, and SQLite at -Oz calls a small function for every step
+# that -O2 inlines. That made the store's opening and first writes take twice
+# as long, for 19 KB less of download.
+target_compile_options(telva_web_sqlite PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS telva_web_sqlite)
