@@ -129,6 +129,12 @@ Load loadInNewTab(web::Browser& browser, const web::Device& device, const std::s
     tab->send("Network.enable");
     tab->send("Network.setCacheDisabled", {{"cacheDisabled", cold}});
     tab->send("Network.setBypassServiceWorker", {{"bypass", cold}});
+    // A first visit finds nothing of the last one: no store in IndexedDB (so data.db is made again),
+    // no service worker, no caches.
+    if (cold) {
+        const auto origin = url.substr(0, url.find('/', url.find("//") + 2));
+        tab->send("Storage.clearDataForOrigin", {{"origin", origin}, {"storageTypes", "all"}});
+    }
     Load load;
     load.visible = loadOnce(*tab, url);
     const auto steps = tab->evaluate(
