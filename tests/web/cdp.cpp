@@ -234,6 +234,11 @@ Json Page::waitForEvent(const std::string& method, std::size_t from, Seconds lim
     return browser_.waitForEvent(method, sessionId_, from, limit);
 }
 
+Json Page::waitForEvent(const std::string& method, std::size_t from, const std::function<bool(const Json&)>& match,
+                        Seconds limit) {
+    return browser_.waitForEvent(method, sessionId_, from, limit, match);
+}
+
 Json Page::evaluate(const std::string& expression) {
     const auto result = send("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true},
                                                   {"awaitPromise", true}, {"userGesture", true}});

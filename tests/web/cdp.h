@@ -38,6 +38,9 @@ public:
     Json send(const std::string& method, Json params = Json::object());
     [[nodiscard]] std::size_t mark() const;  // events from here on, for waitForEvent
     Json waitForEvent(const std::string& method, std::size_t from, Seconds limit = Seconds(30));
+    // The first such event from `from` on whose params `match` accepts.
+    Json waitForEvent(const std::string& method, std::size_t from, const std::function<bool(const Json&)>& match,
+                      Seconds limit = Seconds(30));
 
     // ---- script
     // The value of `expression` (promises awaited), or a throw with the exception's text.

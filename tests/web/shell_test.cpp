@@ -159,7 +159,8 @@ protected:
         ASSERT_TRUE(page_->waitFor("window.settings")) << page_->console();
     }
     [[nodiscard]] std::set<std::string> shellPaths() const {
-        std::set<std::string> paths = {"/index.html", "/telva.js", "/manifest.webmanifest", "/resources/images/volver.png"};
+        // The page under the scope's own address too, where the browser's routes look for it.
+        std::set<std::string> paths = {"/", "/index.html", "/telva.js", "/manifest.webmanifest", "/resources/images/volver.png"};
         for (const auto* icon : {"icon-192.png", "icon-512.png", "icon-maskable-512.png", "apple-touch-icon.png"}) {
             paths.insert(std::string("/resources/icons/") + icon);
         }
@@ -224,6 +225,33 @@ TEST_F(ShellTest, KeepsTheShellAndNeverAServiceReply) {
         EXPECT_EQ(name.rfind("telva-shell-", 0), 0u);
         EXPECT_EQ(paths.get<std::set<std::string>>(), shellPaths());
     }
+}
+
+// Once installed, the browser reads the shell from the kept copy itself, without waiting for the worker to
+// start and answer; the settings still go through the worker, fresh from the network.
+TEST_F(ShellTest, TheInstalledShellIsReadFromTheCacheAndTheSettingsFromTheNetwork) {
+    visitOnce();
+    page_->send("Network.enable");
+    const auto from = page_->mark();
+    page_->reload();
+    ASSERT_TRUE(page_->waitFor("window.settings")) << page_->console();
+    EXPECT_EQ(page_->evaluate("fetch('resources/images/volver.png').then((r) => r.status)"), 200);
+    const auto source = [&](const std::string& path) {
+        const auto event = page_->waitForEvent("Network.responseReceived", from, [&](const Json& params) {
+            return params["response"].value("url", "") == server_->url(path);
+        });
+        if (event.is_null()) return std::string("not asked for");
+        // By a route of the worker's, from its cache; from its fetch handler; or from the network.
+        const auto& response = event["response"];
+        if (response.value("serviceWorkerRouterInfo", Json::object()).value("actualSourceType", "") == "cache") {
+            return std::string("route to the cache");
+        }
+        return std::string(response.value("fromServiceWorker", false) ? "fetch handler" : "network");
+    };
+    for (const auto* path : {"/", "/telva.js", "/resources/images/volver.png"}) {
+        EXPECT_EQ(source(path), "route to the cache") << path;
+    }
+    EXPECT_EQ(source("/config.json"), "fetch handler");
 }
 
 TEST_F(ShellTest, OpensWithTheServerGoneButTheServiceStaysUnreachable) {
