@@ -231,6 +231,10 @@ mergeInto(LibraryManager.library, {
     if (canvas.width !== pw || canvas.height !== ph) {
       canvas.width = pw;
       canvas.height = ph;
+    }
+    // The page may have made the canvas's store at this size before (index.html), but not shown it.
+    if (TelvaWeb.shownAt !== width + 'x' + height) {
+      TelvaWeb.shownAt = width + 'x' + height;
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
       canvas.style.background = '';  // the backdrop: the canvas covers every pixel from now on
