@@ -407,9 +407,18 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
 }
 
 TEST_P(WebJourney, AfterOneVisitTheShellOpensWithTheServiceCutAndSaysSo) {
+    // Keeping the shell fetches all of it once more: on a first visit, not before the first screen is up,
+    // so that it does not slow the start-up down.
+    auto& page = app().page();
+    page.send("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", "*mantisbug/app_url*"}, {"requestStage", "Request"}}})}});
+    const auto from = page.mark();
     app().open();
+    const auto held = page.waitForEvent("Fetch.requestPaused", from);
+    EXPECT_EQ(page.evaluate("navigator.serviceWorker.getRegistration().then((r) => r === undefined)"), true);
+    page.send("Fetch.continueRequest", {{"requestId", held["requestId"]}});
+    page.send("Fetch.disable");
     ASSERT_TRUE(app().waitForScreen("intro", web::Seconds(40), false)) << app().log();
-    ASSERT_TRUE(app().page().waitFor("navigator.serviceWorker.controller")) << app().log();
+    ASSERT_TRUE(page.waitFor("navigator.serviceWorker.controller")) << app().log();
     ASSERT_TRUE(app().waitForScreen("ScreenLogin", web::Seconds(40)));
 
     app().cutService();

@@ -234,6 +234,8 @@ mergeInto(LibraryManager.library, {
     }
     // The page may have made the canvas's store at this size before (index.html), but not shown it.
     if (TelvaWeb.shownAt !== width + 'x' + height) {
+      // The first screen's first frame: the page may now do what would have slowed the start-up (index.html).
+      if (!TelvaWeb.shownAt) setTimeout(function() { window.dispatchEvent(new Event('telvashown')); }, 0);
       TelvaWeb.shownAt = width + 'x' + height;
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
