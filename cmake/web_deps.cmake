@@ -52,7 +52,7 @@ target_include_directories(telva_web_sqlite SYSTEM PUBLIC ${TELVA_SQLITE_DIR})
 target_compile_definitions(telva_web_sqlite PRIVATE ${sqlite_options})
 # -O2, not the app's -Oz: the browser runs a first visit's code unoptimised, as
 # it is first called, and SQLite at -Oz calls a small function for every step
-# that -O2 inlines. That made the store's opening and first writes take twice
-# as long, for 19 KB less of download.
+# that -O2 inlines. main() up to the first request took about 15 % longer so,
+# for 19 KB less of download.
 target_compile_options(telva_web_sqlite PRIVATE -w -O2)
 add_library(SQLite::SQLite3 ALIAS telva_web_sqlite)
