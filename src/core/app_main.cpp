@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 #include "core/sign_in.h"
 #include "core/util/bodies.h"
@@ -84,9 +85,13 @@ void App::start() {
 // ---- step 3: the start-up's own handle, kept for the run
 
 void App::openDatabase() {
+    // A file that was not there (or held nothing) is made by this opening: there is nothing in it to
+    // check, and a first run is spared the check's cost.
+    std::error_code missing;
+    const bool hadData = std::filesystem::file_size(store_.path(), missing) > 0 && !missing;
     db_ = store_.openDatabase();
     exitSub_ = services_.app.onExit([this] { db_.close(); });
-    if (!db_.isOpen()) return;
+    if (!db_.isOpen() || !hadData) return;
     const util::Query check = db_.query("PRAGMA quick_check");
     const int code = check.result.code & 0xff;
     const bool damaged = code == kSqliteCorrupt || code == kSqliteNotADb ||
