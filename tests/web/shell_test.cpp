@@ -228,7 +228,7 @@ TEST_F(ShellTest, KeepsTheShellAndNeverAServiceReply) {
 }
 
 // Once installed, the browser reads the shell from the kept copy itself, without waiting for the worker to
-// start and answer; the settings still go through the worker, fresh from the network.
+// start and answer; the settings race the network against the worker, which keeps a copy for offline.
 TEST_F(ShellTest, TheInstalledShellIsReadFromTheCacheAndTheSettingsFromTheNetwork) {
     visitOnce();
     page_->send("Network.enable");
@@ -236,22 +236,22 @@ TEST_F(ShellTest, TheInstalledShellIsReadFromTheCacheAndTheSettingsFromTheNetwor
     page_->reload();
     ASSERT_TRUE(page_->waitFor("window.settings")) << page_->console();
     EXPECT_EQ(page_->evaluate("fetch('resources/images/volver.png').then((r) => r.status)"), 200);
-    const auto source = [&](const std::string& path) {
+    // The worker's route that matched and what answered: "fetch handler" or "network" without a route.
+    const auto source = [&](const std::string& path) -> std::pair<std::string, std::string> {
         const auto event = page_->waitForEvent("Network.responseReceived", from, [&](const Json& params) {
             return params["response"].value("url", "") == server_->url(path);
         });
-        if (event.is_null()) return std::string("not asked for");
-        // By a route of the worker's, from its cache; from its fetch handler; or from the network.
+        if (event.is_null()) return {"not asked for", ""};
         const auto& response = event["response"];
-        if (response.value("serviceWorkerRouterInfo", Json::object()).value("actualSourceType", "") == "cache") {
-            return std::string("route to the cache");
-        }
-        return std::string(response.value("fromServiceWorker", false) ? "fetch handler" : "network");
+        const auto route = response.value("serviceWorkerRouterInfo", Json::object());
+        if (route.contains("matchedSourceType")) return {route["matchedSourceType"], route.value("actualSourceType", "")};
+        return {response.value("fromServiceWorker", false) ? "fetch handler" : "network", ""};
     };
+    using Answer = std::pair<std::string, std::string>;
     for (const auto* path : {"/", "/telva.js", "/resources/images/volver.png"}) {
-        EXPECT_EQ(source(path), "route to the cache") << path;
+        EXPECT_EQ(source(path), Answer("cache", "cache")) << path;
     }
-    EXPECT_EQ(source("/config.json"), "fetch handler");
+    EXPECT_EQ(source("/config.json").first, "race-network-and-fetch-handler");
 }
 
 TEST_F(ShellTest, OpensWithTheServerGoneButTheServiceStaysUnreachable) {
