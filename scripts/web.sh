@@ -19,6 +19,17 @@ host="${TELVA_HOST_PRESET:-release}"
 cmake --preset "$host" >/dev/null
 cmake --build --preset "$host" -j"$jobs" --target telva_images telva-demo-service
 
+# The closure compiler that the app's glue goes through (src/platform/web/CMakeLists.txt): the version
+# of emscripten 3.1.6's time (January 2022), as npm's native binary (no Java), installed once under build/.
+closure=build/tools/closure-compiler
+closure_version=20220104.0.0
+if [ "$(cat "$closure/version" 2>/dev/null)" != "$closure_version" ]; then
+  rm -rf "$closure"
+  npm install --prefix "$closure" --no-save --no-package-lock --no-audit --no-fund --loglevel=error \
+    "google-closure-compiler-linux@$closure_version"
+  echo "$closure_version" > "$closure/version"
+fi
+
 # The emscripten tools' JS optimiser needs Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DTELVA_HOST_BUILD="$root/build/$host" >/dev/null

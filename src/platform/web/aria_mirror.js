@@ -2,6 +2,8 @@
 // tree, nested as the tree, kept by node id from one sync to the next so that a screen reader's place
 // survives the update. The app's text inputs are labelled and pulled into reading order with aria-owns.
 // A sync only touches what differs, and the C++ side sends one only when the tree changed.
+// The tree's keys are the C++ side's JSON, so they are read quoted: the build's optimiser renames
+// every property it sees written plainly.
 mergeInto(LibraryManager.library, {
   $TelvaAria__deps: ['$TelvaWeb'],
   $TelvaAria: {
@@ -9,10 +11,10 @@ mergeInto(LibraryManager.library, {
     quiet: false,  // the page's focus is moving because the app's did: nothing to tell the app
 
     element: function(item) {
-      var e = TelvaAria.elements[item.i];
+      var e = TelvaAria.elements[item['i']];
       if (!e) {
         e = document.createElement('div');
-        e.id = 'telva-a' + item.i;
+        e.id = 'telva-a' + item['i'];
         e.className = 'telva-a11y-node';
         e.addEventListener('click', function(event) {
           // A screen reader's activation of the element; touches never land here (no pointer events).
@@ -21,9 +23,9 @@ mergeInto(LibraryManager.library, {
         });
         // A tool put the page's focus here: the app's one focus follows.
         e.addEventListener('focus', function() { if (!TelvaAria.quiet) TelvaAria.tell(e, 1); });
-        TelvaAria.elements[item.i] = e;
+        TelvaAria.elements[item['i']] = e;
       }
-      e.telvaId = item.i;
+      e.telvaId = item['i'];
       return e;
     },
 
@@ -46,38 +48,38 @@ mergeInto(LibraryManager.library, {
 
     // Brings `e` and its children in line with `item`; notes the ids in use and the focused one.
     apply: function(e, item, seen) {
-      seen.ids[item.i] = true;
-      if (item.F) seen.focused = e;
+      seen.ids[item['i']] = true;
+      if (item['F']) seen.focused = e;
       var a = TelvaAria.attr, s = e.style;
-      TelvaAria.style(s, 'left', item.x);
-      TelvaAria.style(s, 'top', item.y);
-      TelvaAria.style(s, 'width', item.w);
-      TelvaAria.style(s, 'height', item.h);
-      var field = item.f ? TelvaWeb.fields[item.f] : null;
-      a(e, 'role', field ? null : (item.r || null));
-      a(e, 'aria-hidden', item.o ? 'true' : null);
-      a(e, 'aria-disabled', item.d ? 'true' : null);
-      a(e, 'aria-checked', item.r === 'checkbox' ? (item.c ? 'true' : 'false') : null);
+      TelvaAria.style(s, 'left', item['x']);
+      TelvaAria.style(s, 'top', item['y']);
+      TelvaAria.style(s, 'width', item['w']);
+      TelvaAria.style(s, 'height', item['h']);
+      var field = item['f'] ? TelvaWeb.fields[item['f']] : null;
+      a(e, 'role', field ? null : (item['r'] || null));
+      a(e, 'aria-hidden', item['o'] ? 'true' : null);
+      a(e, 'aria-disabled', item['d'] ? 'true' : null);
+      a(e, 'aria-checked', item['r'] === 'checkbox' ? (item['c'] ? 'true' : 'false') : null);
       // Rows: the place in the whole list, realised or not.
-      a(e, 'aria-posinset', item.p || null);
-      a(e, 'aria-setsize', item.p ? item.s : null);
-      a(e, 'aria-level', item.r === 'heading' ? 2 : null);
-      a(e, 'tabindex', item.t ? '-1' : null);
-      e.telvaActs = !!item.a;
+      a(e, 'aria-posinset', item['p'] || null);
+      a(e, 'aria-setsize', item['p'] ? item['s'] : null);
+      a(e, 'aria-level', item['r'] === 'heading' ? 2 : null);
+      a(e, 'tabindex', item['t'] ? '-1' : null);
+      e.telvaActs = !!item['a'];
       if (field) {
         // The field is the app's own input: named by its node, read here in the tree's order.
-        a(field, 'aria-label', item.n || null);
+        a(field, 'aria-label', item['n'] || null);
         a(e, 'aria-owns', field.id);
         a(e, 'aria-label', null);
         if (e.firstChild && !e.firstElementChild) e.textContent = '';
-      } else if (item.r) {
+      } else if (item['r']) {
         a(e, 'aria-owns', null);
-        a(e, 'aria-label', item.n || null);
-      } else if (!item.k && e.textContent !== item.n) {
+        a(e, 'aria-label', item['n'] || null);
+      } else if (!item['k'] && e.textContent !== item['n']) {
         a(e, 'aria-label', null);
-        e.textContent = item.n;  // plain text, never markup
+        e.textContent = item['n'];  // plain text, never markup
       }
-      var children = item.k || [];
+      var children = item['k'] || [];
       for (var i = 0; i < children.length; i++) {
         var child = TelvaAria.element(children[i]);
         if (e.children[i] !== child) e.insertBefore(child, e.children[i] || null);
@@ -123,7 +125,7 @@ mergeInto(LibraryManager.library, {
     var root = TelvaAria.element(tree);
     if (host.firstElementChild !== root) host.replaceChildren(root);
     TelvaAria.apply(root, tree, seen);
-    TelvaAria.attr(host, 'aria-busy', tree.b ? 'true' : 'false');
+    TelvaAria.attr(host, 'aria-busy', tree['b'] ? 'true' : 'false');
     for (var id in TelvaAria.elements) {
       if (!seen.ids[id]) {
         TelvaAria.elements[id].remove();

@@ -5,7 +5,6 @@
 // All of it starts in preInit, while the module itself still downloads and
 // compiles, and main() waits for all of it.
 
-var Module = typeof Module !== 'undefined' ? Module : {};
 Module['telvaSettings'] = {};
 Module['telvaManifest'] = {};
 
@@ -99,17 +98,25 @@ Module['telvaPersist'] = function(done) {
 Module['telvaWrites'] = 0;
 function watchWrites() {
   var inData = function(path) { return typeof path === 'string' && path.indexOf('/data/') === 0; };
-  var pathOf = function(target) { return typeof target === 'string' ? target : target && target.path; };
-  ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'utime', 'mkdir', 'rmdir'].forEach(function(name) {
-    var original = FS[name];
-    FS[name] = function(target) {
+  var named = function(target) { return typeof target === 'string' ? target : target && target.path; };
+  var opened = function(fd) { return (FS.getStream(fd) || {}).path; };
+  var watch = function(original, pathOf) {
+    return function(target) {
       Module['telvaWrites']++;
       var result = original.apply(this, arguments);
-      var path = name === 'ftruncate' ? (FS.getStream(target) || {}).path : pathOf(target);
-      if (inData(path)) Module['telvaPersist']();
+      if (inData(pathOf(target))) Module['telvaPersist']();
       return result;
     };
-  });
+  };
+  // One by one, not by name: the build's optimiser renames the file system's functions.
+  FS.write = watch(FS.write, named);
+  FS.rename = watch(FS.rename, named);
+  FS.unlink = watch(FS.unlink, named);
+  FS.truncate = watch(FS.truncate, named);
+  FS.ftruncate = watch(FS.ftruncate, opened);
+  FS.utime = watch(FS.utime, named);
+  FS.mkdir = watch(FS.mkdir, named);
+  FS.rmdir = watch(FS.rmdir, named);
 }
 
 // For tests that drive the page from outside: what the app shows, in page

@@ -177,13 +177,13 @@ mergeInto(LibraryManager.library, {
     // CPU each costs milliseconds that reply would otherwise wait for.
     setTimeout(function() {
       if (TelvaWeb.exiting) return;
-      history.pushState({telva: 1}, '');
+      history.pushState({'telva': 1}, '');
       TelvaWeb.fontFacts(0);
       TelvaWeb.fontFacts(1);
     }, 0);
     window.addEventListener('popstate', function() {
       if (TelvaWeb.exiting) return;
-      history.pushState({telva: 1}, '');
+      history.pushState({'telva': 1}, '');
       _telva_on_back(TelvaWeb.backend);
     });
     resize();
@@ -669,7 +669,7 @@ mergeInto(LibraryManager.library, {
     var model = iPad ? 'iPad' : /iPhone/.test(ua) ? 'iPhone' : /iPod/.test(ua) ? 'iPod touch' :
         (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || 'Browser';
     var touch = (navigator.maxTouchPoints || 0) > 0 || window.matchMedia('(pointer: coarse)').matches;
-    var text = JSON.stringify({platform: platform, model: model, touch: touch});
+    var text = JSON.stringify({'platform': platform, 'model': model, 'touch': touch});  // quoted: read by C++
     var size = lengthBytesUTF8(text) + 1;
     var ptr = _malloc(size);
     stringToUTF8(text, ptr, size);
