@@ -124,14 +124,15 @@ void ScreenManager::start(Transition transition) {
 }
 
 void ScreenManager::finish() {
-    const bool animated = transitioning_;
     transitioning_ = false;
     services_.stage.setInputBlocked(false);
     if (auto old = std::move(previous_)) {
         detach(*old);
-        // An instant swap may be asked from a handler of the old screen that
-        // is still on the stack: let it unwind before the screen can die.
-        if (!animated) services_.runtime.post(Millis{0}, [keep = std::move(old)] {});
+        // It dies in a step of its own: an instant swap may be asked from a
+        // handler of the old screen that is still on the stack, which must
+        // unwind first; and a slide ends inside a frame, whose last picture
+        // should not wait for a whole screen's teardown.
+        services_.runtime.post(Millis{0}, [keep = std::move(old)] {});
     }
     if (current_ && !services_.device.info().onScreenKeyboard) services_.stage.focus().focusFirstField();
     if (onShown) onShown(currentIdentifier());

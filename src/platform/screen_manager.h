@@ -9,7 +9,8 @@
 // (both metrics::kSlide), CrossFade raises its alpha from 0 (kCrossFade),
 // None swaps at once. Input is blocked while one runs; when it ends the old
 // root leaves the stage (ownership back to its screen) and the manager drops
-// the screen, so it dies unless a pending request handler still holds it.
+// the screen in a zero-delay step just after, so it dies then unless a
+// pending request handler still holds it.
 
 #include <functional>
 #include <map>

@@ -27,6 +27,7 @@ mergeInto(LibraryManager.library, {
     },
     // Colours as CSS text, each made once: a frame sets a few colours many times.
     colours: null,  // a Map by number (made at run time: the library's objects are copied as text)
+    gradients: null,  // a Map by height and colours (telva_canvas_rect), made at run time likewise
     colour: function(rgba) {
       var colours = TelvaWeb.colours || (TelvaWeb.colours = new Map());
       var text = colours.get(rgba);
@@ -242,6 +243,11 @@ mergeInto(LibraryManager.library, {
       canvas.style.background = '';  // the backdrop: the canvas covers every pixel from now on
     }
     ctx.globalAlpha = 1;
+    // Kept by the canvas from frame to frame (set outside the state each frame saves and restores):
+    // set again only where a resize or a lost context reset them.
+    if (!ctx.imageSmoothingEnabled) ctx.imageSmoothingEnabled = true;
+    if (ctx.imageSmoothingQuality !== 'high') ctx.imageSmoothingQuality = 'high';
+    if (ctx.textBaseline !== 'alphabetic') ctx.textBaseline = 'alphabetic';
     if (partW >= 0) {
       // A part of the canvas, on whole pixels inside the content area: the frame is drawn there as a
       // whole one would draw it, and the rest of the canvas keeps the frame before.
@@ -253,9 +259,6 @@ mergeInto(LibraryManager.library, {
       ctx.fillRect(0, 0, width, height);
       TelvaWeb.clipFilled(ctx, x, y, w, h, background);
     }
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'high';
-    ctx.textBaseline = 'alphabetic';
     TelvaWeb.forget();
   },
 
@@ -297,9 +300,16 @@ mergeInto(LibraryManager.library, {
   telva_canvas_rect: function(w, h, fill, gradient, fill2, stroke, strokeWidth, radius) {
     var ctx = TelvaWeb.ctx;
     if (gradient) {
-      var g = ctx.createLinearGradient(0, 0, 0, h);
-      g.addColorStop(0, TelvaWeb.colour(fill));
-      g.addColorStop(1, TelvaWeb.colour(fill2));
+      // Made once per height and colours: in the rectangle's own units it is the same every frame.
+      var gradients = TelvaWeb.gradients || (TelvaWeb.gradients = new Map());
+      var key = h + '/' + fill + '/' + fill2, g = gradients.get(key);
+      if (!g) {
+        if (gradients.size >= 256) gradients.clear();  // a tween of heights or colours makes many: start over
+        g = ctx.createLinearGradient(0, 0, 0, h);
+        g.addColorStop(0, TelvaWeb.colour(fill));
+        g.addColorStop(1, TelvaWeb.colour(fill2));
+        gradients.set(key, g);
+      }
       ctx.fillStyle = g;
       TelvaWeb.drawn.fill = null;
     } else {
