@@ -234,10 +234,13 @@ mergeInto(LibraryManager.library, {
       canvas.height = ph;
     }
     // The page may have made the canvas's store at this size before (index.html), but not shown it.
-    if (TelvaWeb.shownAt !== width + 'x' + height) {
+    if (TelvaWeb.shownWidth !== width || TelvaWeb.shownHeight !== height) {
       // The first screen's first frame: the page may now do what would have slowed the start-up (index.html).
-      if (!TelvaWeb.shownAt) setTimeout(function() { window.dispatchEvent(new Event('telvashown')); }, 0);
-      TelvaWeb.shownAt = width + 'x' + height;
+      if (TelvaWeb.shownWidth === undefined) {
+        setTimeout(function() { window.dispatchEvent(new Event('telvashown')); }, 0);
+      }
+      TelvaWeb.shownWidth = width;
+      TelvaWeb.shownHeight = height;
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
       canvas.style.background = '';  // the backdrop: the canvas covers every pixel from now on
