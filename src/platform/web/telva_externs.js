@@ -15,3 +15,7 @@ TextMetrics.prototype.fontBoundingBoxDescent;
 HTMLElement.prototype.inputMode;
 /** @param {...(!Node|string)} nodes */
 Element.prototype.replaceChildren = function(nodes) {};
+/** @type {{postTask: function(function(), Object=)}} */
+Window.prototype.scheduler;
+/** @type {{postTask: function(function(), Object=)}} */
+var scheduler;

@@ -74,14 +74,19 @@ Module['preInit'] = (Module['preInit'] || []).concat([function() {
 }]);
 
 // Every change under /data is written through to IndexedDB as soon as the
-// call that made it has returned; changes made while a sync runs start
-// another one after it. `done` callbacks run once everything is stored.
+// call that made it has returned and the page has nothing more urgent to do
+// (a reply that has arrived, a frame): on a phone's CPU the sync would
+// otherwise hold up the start-up's replies. Changes made while a sync runs
+// start another one after it. `done` callbacks run once everything is stored.
 var persisting = false, again = false, waiting = [];
+var whenFree = window.scheduler && scheduler.postTask ?
+    function(task) { scheduler.postTask(task, {'priority': 'background'}); } :
+    function(task) { setTimeout(task, 0); };
 Module['telvaPersist'] = function(done) {
   if (done) waiting.push(done);
   if (persisting) { again = true; return; }
   persisting = true;
-  setTimeout(function() {
+  whenFree(function() {
     FS.syncfs(false, function(error) {
       if (error) console.error('TELVA: store not saved: ' + error);
       persisting = false;
@@ -90,7 +95,7 @@ Module['telvaPersist'] = function(done) {
       waiting = [];
       calls.forEach(function(call) { call(); });
     });
-  }, 0);
+  });
 };
 
 // Every change is counted too: the page looks at a file's image again only
