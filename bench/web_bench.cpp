@@ -4,6 +4,8 @@
 //   - load: navigation start → the first frame painted once the intro is built, against a bare page
 //     from the same server that paints one canvas frame, both cold (no HTTP cache, no service worker:
 //     a first visit), then both warm (the installed app opened again, through its service worker);
+//     and, cold beside them, a page that only fetches, compiles and instantiates the app's module before
+//     its one frame: what the module alone costs, before the app's code runs at all;
 //   - frames: the time of each frame callback during forward slides from the menu, and during flicks
 //     through a list of 1000 rows (the service's reply widened to 1000 rows on its way to the page),
 //     against the frame callback of the bare page that only clears and fills its canvas;
@@ -42,7 +44,7 @@ constexpr int kRows = 1000;
 // Installed before any script of the page: times every animation-frame callback (while recording) and
 // notes when the first frame is painted once the intro is built (on the bare page: its first frame).
 constexpr const char* kProbe = R"((() => {
-  const probe = window.__telvaBench = {ready: location.pathname.endsWith('bare.html'), visibleAt: null,
+  const probe = window.__telvaBench = {ready: /\/(bare|module)\.html$/.test(location.pathname), visibleAt: null,
                                        frames: [], recording: false, lastFrame: 0, firstLine: null, introAt: null};
   const log = console.log;
   console.log = function(...args) {
@@ -77,11 +79,19 @@ c.style.width = innerWidth + 'px'; c.style.height = innerHeight + 'px';
 const g = c.getContext('2d');
 function paint() { g.fillStyle = '#ffffff'; g.fillRect(0, 0, c.width, c.height);
                    g.fillStyle = '#B42A2A'; g.fillRect(0, 0, c.width, c.height * 0.09); }
-requestAnimationFrame(paint);
+if (!window.telvaModuleOnly) requestAnimationFrame(paint);
 window.bench = (n) => new Promise((done) => { const step = () => { paint(); if (--n > 0) requestAnimationFrame(step); else done(); };
                                               requestAnimationFrame(step); });
 </script></body></html>
 )";
+
+// Makes the bare page paint its frame once the app's module is fetched, compiled and instantiated as
+// index.html does it, every import a stand-in that does nothing: main() never runs.
+constexpr const char* kModuleScript = R"(<script>
+window.telvaModuleOnly = WebAssembly.compileStreaming(fetch('telva.wasm', {credentials: 'same-origin'}))
+  .then((module) => WebAssembly.instantiate(module, new Proxy({}, {get: () => new Proxy({}, {get: () => () => 0})})))
+  .then(() => requestAnimationFrame(() => paint()));
+</script>)";
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -97,7 +107,7 @@ double percentile(std::vector<double> v, double p) {
 struct Figures {
     // The app's load by step (ms from navigation start): module fetched, first reply logged, intro built.
     std::vector<double> wasmFetched, firstLine, introBuilt;
-    std::vector<double> appLoad, bareLoad, slideFrames, scrollFrames, floorFrames;
+    std::vector<double> appLoad, bareLoad, moduleLoad, slideFrames, scrollFrames, floorFrames;
     std::vector<double> installedLoad, bareWarmLoad;  // both with their caches warm, the app's service worker in place
     std::size_t codeRaw = 0, codeGzip = 0, shellRaw = 0, shellGzip = 0;
 };
@@ -150,6 +160,7 @@ void measureLoads(web::Browser& browser, const web::Device& device, const std::s
                   Figures& figures) {
     for (int i = 0; i < rounds; ++i) {
         figures.bareLoad.push_back(loadInNewTab(browser, device, origin + "bare.html", true).visible);
+        figures.moduleLoad.push_back(loadInNewTab(browser, device, origin + "module.html", true).visible);
         const auto app = loadInNewTab(browser, device, origin, true);
         figures.appLoad.push_back(app.visible);
         figures.wasmFetched.push_back(app.wasmFetched);
@@ -264,14 +275,12 @@ void measureScroll(web::WebApp& app, int flicks, Figures& figures) {
 
 void measureShell(const fs::path& dir, Figures& figures) {
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "config.json" || entry.path().filename() == "bare.html") {
-            continue;
-        }
+        const auto name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name == "config.json" || name == "bare.html" || name == "module.html") continue;
         const auto bytes = core::util::readFile(entry.path().string()).value_or("");
         const auto gz = demo::gzip(bytes).size();  // as the demo service sends it
         figures.shellRaw += bytes.size();
         figures.shellGzip += gz;
-        const auto name = entry.path().filename().string();
         if (name == "index.html" || name == "telva.js" || name == "telva.wasm") {
             figures.codeRaw += bytes.size();
             figures.codeGzip += gz;
@@ -293,6 +302,9 @@ void printTable(const Figures& f) {
     std::printf("| measure | figure | floor (same run) | ratio | goal | met? |\n|---|---|---|---|---|---|\n");
     std::printf("| navigation → first painted `intro` frame (median of %zu, cold) | %.0f ms | %.0f ms (bare page, one canvas frame) | %.2f× | ≤ 1.5× | %s |\n",
                 f.appLoad.size(), app, bare, app / bare, yes(app <= 1.5 * bare));
+    const double module = median(f.moduleLoad);
+    std::printf("| the same, a page with the app's module alone (fetched, compiled, instantiated; main() not run), cold | %.0f ms | %.0f ms | %.2f× | reported | — |\n",
+                module, bare, module / bare);
     const double installed = median(f.installedLoad), bareWarm = median(f.bareWarmLoad);
     std::printf("| navigation → first painted `intro` frame, installed (service worker, warm caches; median of %zu) | %.0f ms | %.0f ms (bare page, warm cache) | %.2f× | ≤ 1.5× | %s |\n",
                 f.installedLoad.size(), installed, bareWarm, installed / bareWarm, yes(installed <= 1.5 * bareWarm));
@@ -329,6 +341,9 @@ int main(int argc, char** argv) {
     fs::remove_all(served);
     fs::copy(webDir, served, fs::copy_options::recursive);
     std::ofstream(served / "bare.html") << kBarePage;
+    std::string modulePage = kBarePage;
+    modulePage.insert(modulePage.find("<head>") + 6, kModuleScript);
+    std::ofstream(served / "module.html") << modulePage;
     Figures figures;
     int status = EXIT_SUCCESS;
     try {
