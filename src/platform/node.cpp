@@ -415,6 +415,16 @@ Size Line::size() const { return {std::abs(delta_.x), std::abs(delta_.y)}; }
 
 TextField::TextField(double width, double height) : Node(NodeKind::TextField) { setSize(width, height); }
 
+TextField::~TextField() {
+    if (Stage* s = stage()) s->fieldsChanged();
+}
+
+void TextField::attachedTo(Stage* stage) {
+    // Leaving, a field is told of no stage: the one it was on is the one to tell.
+    if (Stage* s = stage ? stage : on_) s->fieldsChanged();
+    on_ = stage;
+}
+
 void TextField::setText(std::string text) {
     text_ = std::move(text);
     markDirty();

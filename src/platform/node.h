@@ -290,6 +290,7 @@ struct FieldEvent {
 class TextField : public Node {
 public:
     TextField(double width, double height);
+    ~TextField() override;
     void setText(std::string text);  // programmatic: fires no event
     [[nodiscard]] const std::string& text() const { return text_; }
     void setPlaceholder(std::string text);
@@ -318,6 +319,9 @@ public:
     void userEdited(std::string text);
     void userSubmitted();
 
+protected:
+    void attachedTo(Stage* stage) override;
+
 private:
     std::string text_, placeholder_;
     bool masked_ = false, focused_ = false, focusWanted_ = false;
@@ -326,6 +330,7 @@ private:
     double fontSize_ = 24;
     Color textColor_{0, 0, 0, 255};
     std::uint64_t focusRequest_ = 0;
+    Stage* on_ = nullptr;  // the stage it was last attached to
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 // gives nodes the text metrics and image sizes of the platform.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -68,6 +69,12 @@ public:
     void clearDirty();
     std::function<void()> onDirty;  // backend schedules a repaint
 
+    // ---- text fields: the backend keeps an editor for each one on the stage
+    // Changes whenever a text field joins or leaves the stage (or dies on it), so a backend need not walk
+    // the whole tree every frame to find them.
+    [[nodiscard]] std::uint64_t fieldsVersion() const { return fieldsVersion_; }
+    void fieldsChanged() { ++fieldsVersion_; }
+
     // ---- counters for leak checks
     [[nodiscard]] static long liveNodes();
 
@@ -83,6 +90,7 @@ private:
     const TextMetrics& metrics_;
     const ImageInfo& images_;
     std::unique_ptr<Focus> focus_;  // before the tree: dying nodes tell it
+    std::uint64_t fieldsVersion_ = 1;  // before the tree too: dying fields bump it
     std::unique_ptr<Group> root_;
     Group* screens_ = nullptr;
     Group* overlay_ = nullptr;

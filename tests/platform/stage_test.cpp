@@ -211,6 +211,36 @@ TEST_F(StageTest, ChangesMarkTheStageDirtyOnlyWhenAttached) {
     sim.stage().onDirty = nullptr;
 }
 
+// A backend finds the stage's text fields again only when their version moves, so it moves with every
+// way a field can come or go (or the backend keeps an editor for a field that died), and with nothing
+// else a frame does (or a long list's scroll walks the whole tree in every frame).
+TEST_F(StageTest, TheFieldsVersionMovesWhenAFieldComesOrGoesAndOnlyThen) {
+    auto& stage = sim.stage();
+    auto withField = [] {
+        auto row = std::make_unique<Group>();
+        row->add(std::make_unique<Group>()).add(std::make_unique<platform::TextField>(100, 30));
+        return row;
+    };
+    auto moves = [&](const std::function<void()>& change) {
+        const auto before = stage.fieldsVersion();
+        change();
+        return stage.fieldsVersion() != before;
+    };
+    Group* row = nullptr;
+    EXPECT_TRUE(moves([&] { row = &layer().add(withField()); })) << "a field joins with its row";
+    EXPECT_FALSE(moves([&] { row->setVisible(false); })) << "a hidden field is still on the stage";
+    EXPECT_FALSE(moves([&] { row->setPosition(0, 40); }));
+    EXPECT_FALSE(moves([&] { layer().add(std::make_unique<Group>()).add(std::make_unique<Rect>(5, 5, platform::metrics::kWhite)); }))
+        << "rows without fields come and go freely";
+    std::unique_ptr<platform::Node> taken;
+    EXPECT_TRUE(moves([&] { taken = layer().remove(*row); })) << "taken off the stage";
+    EXPECT_FALSE(moves([&] { taken.reset(); })) << "dying off the stage";
+    layer().add(withField());
+    EXPECT_TRUE(moves([&] { layer().removeAllChildren(); })) << "dying on it";
+    platform::Group detached;
+    EXPECT_FALSE(moves([&] { detached.add(withField()); })) << "joining a tree that is on no stage";
+}
+
 // Frames are painted only when something changed: a value set again to what
 // it already is (a spinner's step, every frame) must not ask for one.
 TEST_F(StageTest, SettingAValueANodeAlreadyHasAsksForNoFrame) {

@@ -1,6 +1,7 @@
 #include "platform/web/field_inputs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -44,8 +45,16 @@ FieldInputs::~FieldInputs() {
 
 void FieldInputs::sync(const ContentTransform& transform) {
     syncing_ = true;
+    // The tree is walked only when fields came or went: a long list's rows are many nodes, and a frame
+    // of its scroll should not visit them all to find no field.
+    if (stage_.fieldsVersion() != fieldsVersion_) {
+        onStage_.clear();
+        collect(stage_.root(), onStage_);
+        fieldsVersion_ = stage_.fieldsVersion();
+    }
     std::vector<TextField*> fields;
-    collect(stage_.root(), fields);
+    std::copy_if(onStage_.begin(), onStage_.end(), std::back_inserter(fields),
+                 [](const TextField* field) { return field->shownOnStage(); });
     const std::unordered_set<const TextField*> present(fields.begin(), fields.end());
     std::erase_if(inputs_, [&](const auto& item) {
         if (present.contains(item.first)) return false;
@@ -67,7 +76,6 @@ void FieldInputs::sync(const ContentTransform& transform) {
 }
 
 void FieldInputs::collect(Node& node, std::vector<TextField*>& out) const {
-    if (!node.visible()) return;
     if (node.kind() == NodeKind::TextField) out.push_back(static_cast<TextField*>(&node));
     for (const auto& child : node.children()) collect(*child, out);
 }

@@ -56,6 +56,8 @@ private:
     Stage& stage_;
     WebClock& clock_;
     std::unordered_map<const TextField*, Entry> inputs_;
+    std::vector<TextField*> onStage_;  // every field on the stage, shown or not, in tree order
+    std::uint64_t fieldsVersion_ = 0;  // the stage's fields version onStage_ was collected at
     int nextId_ = 1;
     // Events raised while syncing (focusing or hiding an input fires its
     // focus events at once) wait until the sync is over: a handler may change
