@@ -404,6 +404,31 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
     const std::string scrolled = app().page().screenshotPng();
     ASSERT_TRUE(app().repaintWhole());
     EXPECT_TRUE(scrolled == app().page().screenshotPng()) << "some of the canvas was left as an earlier frame drew it";
+
+    // While the finger holds the list its rows move under it: a screen reader is told to wait, and the
+    // mirror is not rebuilt after every frame of the drag. Once the finger has left a list that stands
+    // still, with no frame to come, the mirror reads the rows where they now are.
+    ASSERT_TRUE(app().page().waitFor(kMirrorSettled));
+    const std::string topRow = "document.querySelector('#telva-a11y [role=listitem][aria-label]')";
+    const auto row = app().page().evaluate(topRow + ".getAttribute('aria-label')");
+    ASSERT_TRUE(row.is_string()) << dumpAx(axNodes(app().page()));
+    const std::string rowTop = "(" + mirrorElement(row.get<std::string>()) + ").getBoundingClientRect().top";
+    const double before = app().page().evaluate(rowTop).get<double>();
+    const double thumb = thumbOf(app());
+    app().finger().press(x, from - distance);
+    for (int i = 1; i <= 10; ++i) app().finger().moveTo(x, from - distance + distance * i / 10, 40);
+    for (int wait = 0; wait < 200 && thumbOf(app()) >= thumb; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_LT(thumbOf(app()), thumb) << "the list follows the finger back up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for an update the page has asked for
+    EXPECT_EQ(app().page().evaluate("document.getElementById('telva-a11y').getAttribute('aria-busy')"), "true");
+    EXPECT_EQ(app().page().evaluate(rowTop).get<double>(), before) << "the mirror waits for the finger";
+    app().finger().moveTo(x, from, 400);
+    app().finger().lift(x, from);
+    ASSERT_TRUE(app().page().waitFor(kMirrorSettled)) << "the lift alone brings the mirror up to date";
+    EXPECT_NEAR(app().page().evaluate(rowTop).get<double>(), before + distance, distance / 4)
+        << "the row's element stands where the row is drawn";
 }
 
 TEST_P(WebJourney, AfterOneVisitTheShellOpensWithTheServiceCutAndSaysSo) {

@@ -72,19 +72,26 @@ void Finger::tap(double x, double y) {
 }
 
 void Finger::drag(double fromX, double fromY, double toX, double toY, int steps, double stepMs, double holdMs) {
-    clock_ = std::max(clock_, nowSeconds());
-    touch("touchStart", fromX, fromY);
+    press(fromX, fromY);
     for (int i = 1; i <= steps; ++i) {
-        clock_ += stepMs / 1000;
         const double t = double(i) / steps;
-        touch("touchMove", fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+        moveTo(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t, stepMs);
     }
-    if (holdMs > 0) {
-        clock_ += holdMs / 1000;
-        touch("touchMove", toX, toY);  // still there: the speed the app measures falls to nothing
-    }
-    touch("touchEnd", toX, toY);
+    if (holdMs > 0) moveTo(toX, toY, holdMs);  // still there: the speed the app measures falls to nothing
+    lift(toX, toY);
 }
+
+void Finger::press(double x, double y) {
+    clock_ = std::max(clock_, nowSeconds());
+    touch("touchStart", x, y);
+}
+
+void Finger::moveTo(double x, double y, double afterMs) {
+    clock_ += afterMs / 1000;
+    touch("touchMove", x, y);
+}
+
+void Finger::lift(double x, double y) { touch("touchEnd", x, y); }
 
 void Finger::hold(double x, double y, double ms) {
     clock_ = std::max(clock_, nowSeconds());

@@ -45,6 +45,11 @@ public:
               double holdMs = 0);
     // Pressed for `ms` without moving, then lifted.
     void hold(double x, double y, double ms);
+    // A gesture in parts, to look at the page while the finger is down: a move comes `afterMs` after
+    // the step before it.
+    void press(double x, double y);
+    void moveTo(double x, double y, double afterMs);
+    void lift(double x, double y);
     void doubleTap(double x, double y);
 
 private:

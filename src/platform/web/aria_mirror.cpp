@@ -81,21 +81,31 @@ Json itemOf(const SemanticsNode& node, const ContentTransform& transform, const 
 AriaMirror::AriaMirror(Stage& stage, Runtime& runtime, WebClock& clock, const FieldInputs& fields)
     : stage_(stage), runtime_(runtime), clock_(clock), fields_(fields) {}
 
-void AriaMirror::painted(const ContentTransform& transform, bool moving) {
+bool AriaMirror::moving() const { return runtime_.wantsFrames() || stage_.captured(); }
+
+void AriaMirror::later() {
+    if (!scheduled_) telva_aria_later();
+    scheduled_ = true;
+}
+
+void AriaMirror::painted(const ContentTransform& transform) {
     transform_ = transform;
-    if (moving) {
+    if (moving()) {
         // aria-busy: a screen reader waits for the screen to settle before it reads it again.
         if (!busy_) telva_aria_busy(1);
         busy_ = true;
         return;
     }
-    if (!scheduled_) telva_aria_later();
-    scheduled_ = true;
+    later();
+}
+
+void AriaMirror::touchEnded() {
+    if (busy_) later();
 }
 
 void AriaMirror::sync() {
     scheduled_ = false;
-    if (runtime_.wantsFrames()) return;  // it moves again: the paint that ends it asks anew
+    if (moving()) return;  // it moves again: the paint that ends it, or the finger's lift, asks anew
     const SemanticsNode root = buildSemantics(stage_, "TELVA");
     Json tree = itemOf(root, transform_, RectF{0, 0, 0, 0}, fields_);
     const bool busyNow = busy(root);

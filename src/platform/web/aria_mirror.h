@@ -33,16 +33,22 @@ public:
     AriaMirror(const AriaMirror&) = delete;
     AriaMirror& operator=(const AriaMirror&) = delete;
 
-    // After a paint. While something moves the mirror only says it is busy; once a paint finds the
-    // stage still, the tree is brought up to date just after that frame (never inside one), so a slide
-    // or a flick costs its frames nothing.
-    void painted(const ContentTransform& transform, bool moving);
+    // After a paint. While something moves (a tween, a list's momentum, a finger holding what it pressed:
+    // a list it drags) the mirror only says it is busy; once a paint finds the stage still, the tree is
+    // brought up to date just after that frame (never inside one), so a slide, a drag or a flick costs
+    // its frames nothing.
+    void painted(const ContentTransform& transform);
+    // A finger left the screen: what it held may now stand still with no paint to say so.
+    void touchEnded();
     // The deferred update asked for by painted(); the page is touched only when the tree changed.
     void sync();
     // A request from the page on the element of node `id`.
     void act(std::uint64_t id, Request request);
 
 private:
+    [[nodiscard]] bool moving() const;
+    void later();
+
     Stage& stage_;
     Runtime& runtime_;
     WebClock& clock_;

@@ -139,7 +139,7 @@ void Page::paint() {
     paintRing(content);
     telva_canvas_end();
     ++framesPainted_;
-    mirror_.painted(t, runtime_.wantsFrames());
+    mirror_.painted(t);
 }
 
 void Page::pointer(TouchPhase phase, Point page, double stamp) {
@@ -153,6 +153,7 @@ void Page::pointer(TouchPhase phase, Point page, double stamp) {
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touching_ = false;
     clock_.sync();
     stage_.touch(phase, t.toContent(page), clock_.eventTime(stamp));
+    if (!touching_) mirror_.touchEnded();
 }
 
 void Page::paintRing(const CanvasPainter::Matrix& content) const {
