@@ -1,5 +1,7 @@
 #include "platform/stage.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/focus.h"
@@ -14,6 +16,27 @@ Stage::Stage(const TextMetrics& metrics, const ImageInfo& images)
     screens_->setName("screens");
     overlay_ = &root_->add(std::make_unique<Group>());
     overlay_->setName("overlay");
+}
+
+namespace {
+
+void collectFields(Node& node, std::vector<TextField*>& out) {
+    if (node.kind() == NodeKind::TextField) out.push_back(static_cast<TextField*>(&node));
+    for (const auto& child : node.children()) collectFields(*child, out);
+}
+
+}  // namespace
+
+std::vector<TextField*> Stage::shownTextFields() {
+    if (fieldsStale_) {
+        fields_.clear();
+        collectFields(*root_, fields_);
+        fieldsStale_ = false;
+    }
+    std::vector<TextField*> shown;
+    std::copy_if(fields_.begin(), fields_.end(), std::back_inserter(shown),
+                 [](const TextField* field) { return field->shownOnStage(); });
+    return shown;
 }
 
 Stage::~Stage() {

@@ -6,9 +6,9 @@
 // gives nodes the text metrics and image sizes of the platform.
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/interfaces.h"
 #include "platform/node.h"
@@ -69,17 +69,19 @@ public:
     void clearDirty();
     std::function<void()> onDirty;  // backend schedules a repaint
 
-    // ---- text fields: the backend keeps an editor for each one on the stage
-    // Changes whenever a text field joins or leaves the stage (or dies on it), so a backend need not walk
-    // the whole tree every frame to find them.
-    [[nodiscard]] std::uint64_t fieldsVersion() const { return fieldsVersion_; }
-    void fieldsChanged() { ++fieldsVersion_; }
+    // ---- text fields: a backend keeps an editor over each one shown
+    // The text fields shown on the stage (they and every ancestor visible), in tree order. The stage's
+    // fields are found again only after one came, went or died: a list keeps every row it has shown, and
+    // a frame of its scroll should not visit them all to find no field.
+    [[nodiscard]] std::vector<TextField*> shownTextFields();
 
     // ---- counters for leak checks
     [[nodiscard]] static long liveNodes();
 
 private:
     friend class Node;
+    friend class TextField;
+    void fieldsChanged() { fieldsStale_ = true; }  // a field joined, left or died
     void forget(Node& node);  // the node dies: it no longer receives touches
     void dying(const Node& node);  // a node on the stage dies: it is no clip to paint
     bool dispatchBegan(Node& node, Point parentPoint, const Touch& touch);
@@ -90,7 +92,8 @@ private:
     const TextMetrics& metrics_;
     const ImageInfo& images_;
     std::unique_ptr<Focus> focus_;  // before the tree: dying nodes tell it
-    std::uint64_t fieldsVersion_ = 1;  // before the tree too: dying fields bump it
+    std::vector<TextField*> fields_;  // every one on the stage, shown or not, in tree order
+    bool fieldsStale_ = true;
     std::unique_ptr<Group> root_;
     Group* screens_ = nullptr;
     Group* overlay_ = nullptr;

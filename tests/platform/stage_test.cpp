@@ -211,34 +211,43 @@ TEST_F(StageTest, ChangesMarkTheStageDirtyOnlyWhenAttached) {
     sim.stage().onDirty = nullptr;
 }
 
-// A backend finds the stage's text fields again only when their version moves, so it moves with every
-// way a field can come or go (or the backend keeps an editor for a field that died), and with nothing
-// else a frame does (or a long list's scroll walks the whole tree in every frame).
-TEST_F(StageTest, TheFieldsVersionMovesWhenAFieldComesOrGoesAndOnlyThen) {
+// The backends keep an editor over each text field the stage shows. The stage finds its fields again only
+// after one came, went or died, so each of those ways must be seen: a field missed keeps no editor, a
+// field that died and is still listed is a dangling pointer in the next frame.
+TEST_F(StageTest, ShownTextFieldsFollowEveryWayAFieldComesOrGoes) {
     auto& stage = sim.stage();
-    auto withField = [] {
-        auto row = std::make_unique<Group>();
-        row->add(std::make_unique<Group>()).add(std::make_unique<platform::TextField>(100, 30));
-        return row;
+    auto row = [](const std::string& name) {
+        auto group = std::make_unique<Group>();
+        group->add(std::make_unique<Group>()).add(std::make_unique<platform::TextField>(100, 30)).setName(name);
+        return group;
     };
-    auto moves = [&](const std::function<void()>& change) {
-        const auto before = stage.fieldsVersion();
-        change();
-        return stage.fieldsVersion() != before;
+    auto shown = [&] {
+        std::vector<std::string> names;
+        for (const auto* field : stage.shownTextFields()) names.push_back(field->name());
+        return names;
     };
-    Group* row = nullptr;
-    EXPECT_TRUE(moves([&] { row = &layer().add(withField()); })) << "a field joins with its row";
-    EXPECT_FALSE(moves([&] { row->setVisible(false); })) << "a hidden field is still on the stage";
-    EXPECT_FALSE(moves([&] { row->setPosition(0, 40); }));
-    EXPECT_FALSE(moves([&] { layer().add(std::make_unique<Group>()).add(std::make_unique<Rect>(5, 5, platform::metrics::kWhite)); }))
-        << "rows without fields come and go freely";
-    std::unique_ptr<platform::Node> taken;
-    EXPECT_TRUE(moves([&] { taken = layer().remove(*row); })) << "taken off the stage";
-    EXPECT_FALSE(moves([&] { taken.reset(); })) << "dying off the stage";
-    layer().add(withField());
-    EXPECT_TRUE(moves([&] { layer().removeAllChildren(); })) << "dying on it";
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(shown(), Names{});
+    auto& a = layer().add(row("a"));
+    EXPECT_EQ(shown(), Names{"a"});
+    layer().add(std::make_unique<Rect>(5, 5, platform::metrics::kWhite));  // rows without fields come and go freely
+    auto& b = layer().add(row("b"));
+    EXPECT_EQ(shown(), (Names{"a", "b"})) << "in tree order";
+    a.setVisible(false);
+    EXPECT_EQ(shown(), Names{"b"}) << "a hidden ancestor hides it";
+    a.setVisible(true);
+    EXPECT_EQ(shown(), (Names{"a", "b"}));
+    auto taken = layer().remove(b);
+    EXPECT_EQ(shown(), Names{"a"}) << "taken off the stage";
+    taken.reset();
+    EXPECT_EQ(shown(), Names{"a"}) << "died off the stage";
+    a.children().front()->removeAllChildren();
+    EXPECT_EQ(shown(), Names{}) << "died on the stage";
     platform::Group detached;
-    EXPECT_FALSE(moves([&] { detached.add(withField()); })) << "joining a tree that is on no stage";
+    detached.add(row("c"));
+    EXPECT_EQ(shown(), Names{}) << "a tree on no stage";
+    layer().add(row("d"));
+    EXPECT_EQ(shown(), Names{"d"});
 }
 
 // Frames are painted only when something changed: a value set again to what

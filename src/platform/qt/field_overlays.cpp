@@ -97,8 +97,7 @@ FieldOverlays::~FieldOverlays() = default;
 
 void FieldOverlays::sync(const ContentTransform& transform) {
     syncing_ = true;
-    std::vector<TextField*> fields;
-    collect(stage_.root(), fields);
+    const std::vector<TextField*> fields = stage_.shownTextFields();
     std::unordered_set<const TextField*> present(fields.begin(), fields.end());
     std::erase_if(editors_, [&](const auto& entry) { return !present.contains(entry.first); });
 
@@ -114,12 +113,6 @@ void FieldOverlays::sync(const ContentTransform& transform) {
     syncing_ = false;
     auto deferred = std::exchange(deferred_, {});
     for (const auto& event : deferred) event();
-}
-
-void FieldOverlays::collect(Node& node, std::vector<TextField*>& out) const {
-    if (!node.visible()) return;
-    if (node.kind() == NodeKind::TextField) out.push_back(static_cast<TextField*>(&node));
-    for (const auto& child : node.children()) collect(*child, out);
 }
 
 TextField* FieldOverlays::live(const TextField* field) const { return find(stage_.root(), field); }

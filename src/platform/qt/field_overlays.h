@@ -54,7 +54,6 @@ public:
 
 private:
     struct Entry;
-    void collect(Node& node, std::vector<TextField*>& out) const;
     [[nodiscard]] TextField* live(const TextField* field) const;  // null once it left the tree
     [[nodiscard]] static TextField* find(Node& node, const TextField* field);
     void update(Entry& entry, TextField& field, const ContentTransform& transform);

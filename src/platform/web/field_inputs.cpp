@@ -1,7 +1,6 @@
 #include "platform/web/field_inputs.h"
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -45,16 +44,7 @@ FieldInputs::~FieldInputs() {
 
 void FieldInputs::sync(const ContentTransform& transform) {
     syncing_ = true;
-    // The tree is walked only when fields came or went: a long list's rows are many nodes, and a frame
-    // of its scroll should not visit them all to find no field.
-    if (stage_.fieldsVersion() != fieldsVersion_) {
-        onStage_.clear();
-        collect(stage_.root(), onStage_);
-        fieldsVersion_ = stage_.fieldsVersion();
-    }
-    std::vector<TextField*> fields;
-    std::copy_if(onStage_.begin(), onStage_.end(), std::back_inserter(fields),
-                 [](const TextField* field) { return field->shownOnStage(); });
+    const std::vector<TextField*> fields = stage_.shownTextFields();
     const std::unordered_set<const TextField*> present(fields.begin(), fields.end());
     std::erase_if(inputs_, [&](const auto& item) {
         if (present.contains(item.first)) return false;
@@ -73,11 +63,6 @@ void FieldInputs::sync(const ContentTransform& transform) {
     syncing_ = false;
     auto deferred = std::exchange(deferred_, {});
     for (const auto& event : deferred) event();
-}
-
-void FieldInputs::collect(Node& node, std::vector<TextField*>& out) const {
-    if (node.kind() == NodeKind::TextField) out.push_back(static_cast<TextField*>(&node));
-    for (const auto& child : node.children()) collect(*child, out);
 }
 
 void FieldInputs::place(const Entry& entry, const TextField& field, const ContentTransform& transform) const {

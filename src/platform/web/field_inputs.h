@@ -49,15 +49,12 @@ private:
         int id = 0;
         std::uint64_t focusRequest = 0;  // the node's last request we applied
     };
-    void collect(Node& node, std::vector<TextField*>& out) const;
     [[nodiscard]] TextField* live(int id) const;  // null once its node left the tree
     void place(const Entry& entry, const TextField& field, const ContentTransform& transform) const;
 
     Stage& stage_;
     WebClock& clock_;
     std::unordered_map<const TextField*, Entry> inputs_;
-    std::vector<TextField*> onStage_;  // every field on the stage, shown or not, in tree order
-    std::uint64_t fieldsVersion_ = 0;  // the stage's fields version onStage_ was collected at
     int nextId_ = 1;
     // Events raised while syncing (focusing or hiding an input fires its
     // focus events at once) wait until the sync is over: a handler may change
