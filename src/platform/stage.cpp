@@ -27,16 +27,27 @@ void collectFields(Node& node, std::vector<TextField*>& out) {
 
 }  // namespace
 
-std::vector<TextField*> Stage::shownTextFields() {
+const std::vector<TextField*>& Stage::textFields() {
     if (fieldsStale_) {
         fields_.clear();
         collectFields(*root_, fields_);
         fieldsStale_ = false;
     }
+    return fields_;
+}
+
+std::vector<TextField*> Stage::shownTextFields() {
+    const auto& all = textFields();
     std::vector<TextField*> shown;
-    std::copy_if(fields_.begin(), fields_.end(), std::back_inserter(shown),
+    std::copy_if(all.begin(), all.end(), std::back_inserter(shown),
                  [](const TextField* field) { return field->shownOnStage(); });
     return shown;
+}
+
+TextField* Stage::liveTextField(const TextField* field) {
+    const auto& all = textFields();
+    const auto it = std::find(all.begin(), all.end(), field);
+    return it == all.end() ? nullptr : *it;
 }
 
 Stage::~Stage() {

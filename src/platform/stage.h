@@ -74,6 +74,9 @@ public:
     // fields are found again only after one came, went or died: a list keeps every row it has shown, and
     // a frame of its scroll should not visit them all to find no field.
     [[nodiscard]] std::vector<TextField*> shownTextFields();
+    // `field` while it is on the stage, shown or not; null once it has left or died. A backend's record
+    // of a field may outlive the node.
+    [[nodiscard]] TextField* liveTextField(const TextField* field);
 
     // ---- counters for leak checks
     [[nodiscard]] static long liveNodes();
@@ -82,6 +85,7 @@ private:
     friend class Node;
     friend class TextField;
     void fieldsChanged() { fieldsStale_ = true; }  // a field joined, left or died
+    const std::vector<TextField*>& textFields();    // fields_, found again when stale
     void forget(Node& node);  // the node dies: it no longer receives touches
     void dying(const Node& node);  // a node on the stage dies: it is no clip to paint
     bool dispatchBegan(Node& node, Point parentPoint, const Touch& touch);

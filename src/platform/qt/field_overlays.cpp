@@ -115,15 +115,7 @@ void FieldOverlays::sync(const ContentTransform& transform) {
     for (const auto& event : deferred) event();
 }
 
-TextField* FieldOverlays::live(const TextField* field) const { return find(stage_.root(), field); }
-
-TextField* FieldOverlays::find(Node& node, const TextField* field) {
-    if (&node == field) return static_cast<TextField*>(&node);
-    for (const auto& child : node.children()) {
-        if (TextField* found = find(*child, field)) return found;
-    }
-    return nullptr;
-}
+TextField* FieldOverlays::live(const TextField* field) const { return stage_.liveTextField(field); }
 
 std::unique_ptr<FieldOverlays::Entry> FieldOverlays::makeEntry(const TextField* field) {
     auto entry = std::make_unique<Entry>();

@@ -12,7 +12,6 @@ class QKeyEvent;
 class QWidget;
 
 namespace platform {
-class Node;
 class Stage;
 class TextField;
 }  // namespace platform
@@ -30,8 +29,8 @@ class FontMetrics;
 // as the letterbox bars cover the content.
 //
 // Nodes may die at any time between two syncs, so an editor never trusts its
-// node pointer: before reporting a user event it finds the node again in
-// the shown tree.
+// node pointer: before reporting a user event it asks the stage whether the
+// node is still on it.
 class FieldOverlays {
 public:
     FieldOverlays(QWidget& host, Stage& stage, EventClock& clock, const FontMetrics& metrics);
@@ -55,7 +54,6 @@ public:
 private:
     struct Entry;
     [[nodiscard]] TextField* live(const TextField* field) const;  // null once it left the tree
-    [[nodiscard]] static TextField* find(Node& node, const TextField* field);
     void update(Entry& entry, TextField& field, const ContentTransform& transform);
     void place(FieldEditor& editor, const TextField& field, const ContentTransform& transform);
     void report(const TextField* field, std::function<void(TextField&)> event);

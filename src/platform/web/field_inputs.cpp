@@ -26,14 +26,6 @@ int alignCode(Align align) {
     return 0;
 }
 
-TextField* find(Node& node, const TextField* field) {
-    if (&node == field) return static_cast<TextField*>(&node);
-    for (const auto& child : node.children()) {
-        if (TextField* found = find(*child, field)) return found;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 FieldInputs::FieldInputs(Stage& stage, WebClock& clock) : stage_(stage), clock_(clock) {}
@@ -83,7 +75,7 @@ void FieldInputs::place(const Entry& entry, const TextField& field, const Conten
 
 TextField* FieldInputs::live(int id) const {
     for (const auto& [field, entry] : inputs_) {
-        if (entry.id == id) return find(stage_.root(), field);
+        if (entry.id == id) return stage_.liveTextField(field);
     }
     return nullptr;
 }

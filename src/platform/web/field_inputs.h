@@ -9,7 +9,6 @@
 #include "platform/web/content_transform.h"
 
 namespace platform {
-class Node;
 class Stage;
 class TextField;
 }  // namespace platform
@@ -26,8 +25,8 @@ class WebClock;
 // clipped off, as the bars cover the content.
 //
 // Nodes may die at any time between two syncs, so an input never trusts its
-// node pointer: before reporting a user event its node is found again in the
-// shown tree.
+// node pointer: before reporting a user event it asks the stage whether the
+// node is still on it.
 class FieldInputs {
 public:
     enum class Event { Focus, Edited, Submitted };
