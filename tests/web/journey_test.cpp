@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -119,6 +120,17 @@ std::string seenAt(const fs::path& shot, double x, double y, double ratio) {
     return out;
 }
 
+// Asks `condition` again every 50 ms until it holds, or `limit` has passed (false): what the app shows may
+// lag a step behind what the test did (a sheet still loading, a frame still to come).
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(15)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 class WebJourney : public ::testing::TestWithParam<web::Device> {
 protected:
     void SetUp() override {
@@ -150,23 +162,19 @@ protected:
 
     // Waits (the sheet may still be loading) until the `index`th checkbox shows its "on" frame.
     bool turnsChecked(std::size_t index) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        do {
+        return eventually([&] {
             const auto boxes = checkboxes();
-            if (index < boxes.size() && checkedAt(boxes[index])) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+            return index < boxes.size() && checkedAt(boxes[index]);
+        });
     }
 
     // The checkboxes shown, once at least `count` are (their sheet may still be loading).
     std::vector<Shown> checkboxesOnceShown(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        auto boxes = checkboxes();
-        while (boxes.size() < count && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<Shown> boxes;
+        eventually([&] {
             boxes = checkboxes();
-        }
+            return boxes.size() >= count;
+        });
         return boxes;
     }
 
@@ -417,10 +425,8 @@ TEST_P(WebJourney, AListScrollsByATouchDragAndGoesOnWithMomentum) {
     const double thumb = thumbOf(app());
     app().finger().press(x, from - distance);
     for (int i = 1; i <= 10; ++i) app().finger().moveTo(x, from - distance + distance * i / 10, 40);
-    for (int wait = 0; wait < 200 && thumbOf(app()) >= thumb; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_LT(thumbOf(app()), thumb) << "the list follows the finger back up";
+    ASSERT_TRUE(eventually([&] { return thumbOf(app()) < thumb; }, std::chrono::seconds(10)))
+        << "the list follows the finger back up";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for an update the page has asked for
     EXPECT_EQ(app().page().evaluate("document.getElementById('telva-a11y').getAttribute('aria-busy')"), "true");
     EXPECT_EQ(app().page().evaluate(rowTop).get<double>(), before) << "the mirror waits for the finger";
