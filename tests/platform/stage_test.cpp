@@ -233,16 +233,21 @@ TEST_F(StageTest, ShownTextFieldsFollowEveryWayAFieldComesOrGoes) {
     layer().add(std::make_unique<Rect>(5, 5, platform::metrics::kWhite));  // rows without fields come and go freely
     auto& b = layer().add(row("b"));
     EXPECT_EQ(shown(), (Names{"a", "b"})) << "in tree order";
+    platform::TextField* fieldA = stage.shownTextFields().front();
+    platform::TextField* fieldB = stage.shownTextFields().back();
     a.setVisible(false);
     EXPECT_EQ(shown(), Names{"b"}) << "a hidden ancestor hides it";
+    EXPECT_EQ(stage.liveTextField(fieldA), fieldA) << "hidden, it is still on the stage";
     a.setVisible(true);
     EXPECT_EQ(shown(), (Names{"a", "b"}));
     auto taken = layer().remove(b);
     EXPECT_EQ(shown(), Names{"a"}) << "taken off the stage";
+    EXPECT_EQ(stage.liveTextField(fieldB), nullptr) << "an event for it finds no field";
     taken.reset();
     EXPECT_EQ(shown(), Names{"a"}) << "died off the stage";
     a.children().front()->removeAllChildren();
     EXPECT_EQ(shown(), Names{}) << "died on the stage";
+    EXPECT_EQ(stage.liveTextField(fieldA), nullptr);
     platform::Group detached;
     detached.add(row("c"));
     EXPECT_EQ(shown(), Names{}) << "a tree on no stage";
